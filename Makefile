@@ -30,5 +30,14 @@ play: release
 bench: release
 	bash scripts/bench.sh $(BUILD_REL)
 
+fuzz: deps
+	bash scripts/fuzz.sh
+
+deals: release
+	bash scripts/deals.sh $(BUILD_REL)
+
+check-deals: release
+	bash scripts/check-deals.sh $(BUILD_REL)
+
 clean:
 	rm -rf build
