@@ -1,0 +1,370 @@
+// Depth-first search over positions with a transposition table. Each
+// position is first closed under the safe foundation moves; the remaining
+// moves are tried best first. The table holds a hash of the canonical
+// position: tableau columns are interchangeable, and in draw one the waste
+// pointer is irrelevant (every talon card can be reached at any time).
+#include "assist/solver/Solver.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "assist/solver/Plan.h"
+#include "core/DealCode.h"
+
+namespace tw::solver {
+
+const char* verdictName(Verdict v) {
+    switch (v) {
+        case Verdict::won: return "won";
+        case Verdict::unwinnable: return "unwinnable";
+        case Verdict::undecided: return "undecided";
+    }
+    return "undecided";
+}
+
+namespace {
+
+// At most: 24 talon cards with 3 targets each, 21 runs between columns, 7
+// foundation moves, 8 returns from the foundations.
+constexpr int kMaxMoves = 128;
+
+constexpr uint64_t mix64(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// Open addressing set of 64-bit position hashes; 0 marks a free slot.
+class HashSet {
+public:
+    HashSet() { table_.assign(size_t{1} << 16, 0); }
+    // True when the key was not there yet.
+    bool insert(uint64_t key) {
+        if (key == 0) key = 1;
+        if ((count_ + 1) * 2 > table_.size()) grow();
+        return place(key);
+    }
+    size_t bytes() const { return table_.size() * sizeof(uint64_t); }
+
+private:
+    bool place(uint64_t key) {
+        const size_t mask = table_.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            if (table_[i] == key) return false;
+            if (table_[i] == 0) {
+                table_[i] = key;
+                ++count_;
+                return true;
+            }
+        }
+    }
+    void grow() {
+        std::vector<uint64_t> old(table_.size() * 2, 0);
+        old.swap(table_);
+        count_ = 0;
+        for (uint64_t k : old)
+            if (k) place(k);
+    }
+    std::vector<uint64_t> table_;
+    size_t count_ = 0;
+};
+
+struct Frame {
+    State s;
+    uint32_t pathMark;  // length of the path that leads here, safe moves included
+    uint8_t n, next;
+    Move moves[kMaxMoves];
+};
+
+class Search {
+public:
+    Search(int k, const Budget& budget) : k_(k), budget_(budget) {}
+
+    Verdict run(const State& root, std::vector<Move>& plan) {
+        start_ = std::chrono::steady_clock::now();
+        stack_.reserve(256);
+        path_.reserve(512);
+        State s = root;
+        autoPlay(s);
+        if (finish(s)) {
+            plan = path_;
+            return Verdict::won;
+        }
+        tt_.insert(hash(s));
+        pushFrame(s, static_cast<uint32_t>(path_.size()));
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.next == f.n) {
+                stack_.pop_back();
+                continue;
+            }
+            const Move m = f.moves[f.next++];
+            path_.resize(f.pathMark);
+            State child = f.s;
+            applyMove(child, m);
+            path_.push_back(m);
+            autoPlay(child);
+            if (finish(child)) {
+                plan = path_;
+                return Verdict::won;
+            }
+            if (!tt_.insert(hash(child))) continue;
+            if (++nodes_ % 2048 == 0 || (budget_.maxNodes && nodes_ >= budget_.maxNodes)) {
+                if (outOfBudget()) return Verdict::undecided;
+            }
+            pushFrame(child, static_cast<uint32_t>(path_.size()));
+        }
+        return Verdict::unwinnable;
+    }
+
+    uint64_t nodes() const { return nodes_; }
+
+private:
+    bool outOfBudget() const {
+        if (budget_.maxNodes && nodes_ >= budget_.maxNodes) return true;
+        if (budget_.maxMillis) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start_)
+                                .count();
+            if (ms >= budget_.maxMillis) return true;
+        }
+        return false;
+    }
+
+    void pushFrame(const State& s, uint32_t pathMark) {
+        stack_.emplace_back();
+        Frame& f = stack_.back();
+        f.s = s;
+        f.pathMark = pathMark;
+        f.next = 0;
+        f.n = static_cast<uint8_t>(generate(s, f.moves));
+    }
+
+    void autoPlay(State& s) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int i = 0; i < kColumns; ++i) {
+                if (s.len[i] == 0) continue;
+                const int c = s.top(i);
+                if (safeToFoundation(s, c)) {
+                    const Move m{MoveKind::tableauToFoundation, static_cast<uint8_t>(i), 0, 1,
+                                 static_cast<uint8_t>(c)};
+                    applyMove(s, m);
+                    path_.push_back(m);
+                    changed = true;
+                }
+            }
+            // In draw three taking a card shifts which cards later draws
+            // reach, so only draw one plays the talon by itself.
+            if (k_ != 1) continue;
+            for (int i = 0; i < s.talonLen; ++i) {
+                const int c = s.talon[i];
+                if (safeToFoundation(s, c)) {
+                    const Move m{MoveKind::talonToFoundation, static_cast<uint8_t>(i), 0, 1,
+                                 static_cast<uint8_t>(c)};
+                    applyMove(s, m);
+                    path_.push_back(m);
+                    changed = true;
+                    --i;
+                }
+            }
+        }
+    }
+
+    // Every card face up and every talon card within reach: the rest is a
+    // matter of playing the lowest cards up.
+    bool finish(State& s) {
+        if (s.won()) return true;
+        if (s.hiddenCount() != 0 || (s.talonLen != 0 && k_ != 1)) return false;
+        const State saved = s;
+        const size_t mark = path_.size();
+        while (!s.won()) {
+            bool moved = false;
+            for (int i = 0; i < kColumns && !moved; ++i) {
+                if (s.len[i] == 0) continue;
+                const int c = s.top(i);
+                if (s.found[cardSuit(c)] == cardRank(c) - 1) {
+                    const Move m{MoveKind::tableauToFoundation, static_cast<uint8_t>(i), 0, 1,
+                                 static_cast<uint8_t>(c)};
+                    applyMove(s, m);
+                    path_.push_back(m);
+                    moved = true;
+                }
+            }
+            for (int i = 0; i < s.talonLen && !moved; ++i) {
+                const int c = s.talon[i];
+                if (s.found[cardSuit(c)] == cardRank(c) - 1) {
+                    const Move m{MoveKind::talonToFoundation, static_cast<uint8_t>(i), 0, 1,
+                                 static_cast<uint8_t>(c)};
+                    applyMove(s, m);
+                    path_.push_back(m);
+                    moved = true;
+                }
+            }
+            if (!moved) {
+                s = saved;
+                path_.resize(mark);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    uint64_t hash(const State& s) const {
+        uint64_t h = mix64(uint64_t{s.found[0]} | uint64_t{s.found[1]} << 8 |
+                           uint64_t{s.found[2]} << 16 | uint64_t{s.found[3]} << 24);
+        int ptr = s.ptr;
+        // From a pointer at a multiple of the draw count, or at the end, the
+        // same cards are reachable as after a turn-over.
+        if (k_ == 1 || ptr % k_ == 0 || ptr == s.talonLen) ptr = 0;
+        h ^= mix64(s.talonCards ^ (uint64_t(ptr) << 56) ^ 0x9e3779b97f4a7c15ULL);
+        uint64_t columns = 0;
+        for (int i = 0; i < kColumns; ++i) {
+            // The face-down cards of a column never change, so its index and
+            // their number name them; an all face-up column is just its cards.
+            uint64_t c = s.down[i] ? (uint64_t(i + 1) << 8 | s.down[i]) : 0;
+            for (int p = s.down[i]; p < s.len[i]; ++p) c = (c ^ (s.col[i][p] + 1u)) * 0x100000001b3ULL;
+            columns += mix64(c + uint64_t(s.len[i]) * 0x632be59bd9b4e019ULL);
+        }
+        return mix64(h ^ columns);
+    }
+
+    static bool fits(const State& s, int column, int card) {
+        if (s.len[column] == 0) return cardRank(card) == 13;
+        const int t = s.top(column);
+        return cardRank(t) == cardRank(card) + 1 && cardRed(t) != cardRed(card);
+    }
+
+    int generate(const State& s, Move* out) {
+        int scores[kMaxMoves];
+        int n = 0;
+        auto add = [&](const Move& m, int score) {
+            if (n < kMaxMoves) {
+                out[n] = m;
+                scores[n] = score;
+                ++n;
+            }
+        };
+        int firstEmpty = -1;
+        for (int j = 0; j < kColumns; ++j)
+            if (s.len[j] == 0) {
+                firstEmpty = j;
+                break;
+            }
+        // Column to foundation, column to column.
+        for (int i = 0; i < kColumns; ++i) {
+            if (s.len[i] == 0) continue;
+            const int top = s.top(i);
+            const bool lastUp = s.len[i] - 1 == s.down[i];
+            if (s.found[cardSuit(top)] == cardRank(top) - 1) {
+                add({MoveKind::tableauToFoundation, uint8_t(i), 0, 1, uint8_t(top)},
+                    lastUp && s.down[i] ? 6000 + s.down[i] : 5000);
+            }
+            for (int p = s.down[i]; p < s.len[i]; ++p) {
+                const int c = s.col[i][p];
+                const int count = s.len[i] - p;
+                const bool exposesHidden = p == s.down[i] && s.down[i] > 0;
+                const bool empties = p == 0;
+                for (int j = 0; j < kColumns; ++j) {
+                    if (j == i) continue;
+                    if (s.len[j] == 0) {
+                        // A King run already at the bottom gains nothing by moving.
+                        if (j != firstEmpty || p == 0 || cardRank(c) != 13) continue;
+                    } else if (!fits(s, j, c)) {
+                        continue;
+                    }
+                    if (s.len[j] + count > kColumnCapacity) continue;
+                    int score = exposesHidden ? 4000 + 10 * s.down[i] : empties ? 2000 : 1000;
+                    add({MoveKind::tableauToTableau, uint8_t(i), uint8_t(j), uint8_t(count),
+                         uint8_t(c)},
+                        score);
+                }
+            }
+        }
+        // Talon cards within reach.
+        for (int t = 0; t < s.talonLen; ++t) {
+            const TalonRoute r = talonRoute(s, t, k_);
+            if (!r.reachable) continue;
+            const int c = s.talon[t];
+            if (s.found[cardSuit(c)] == cardRank(c) - 1)
+                add({MoveKind::talonToFoundation, uint8_t(t), 0, 1, uint8_t(c)}, 3500 - r.cost());
+            for (int j = 0; j < kColumns; ++j) {
+                if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c)) continue;
+                add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)}, 3000 - r.cost());
+            }
+        }
+        // Foundation cards back down, only when some card could then go on them.
+        for (int suit = 0; suit < 4; ++suit) {
+            const int r = s.found[suit];
+            if (r < 2) continue;
+            const int opp = suit < 2 ? 2 : 0;
+            if (s.found[opp] >= r - 1 && s.found[opp + 1] >= r - 1) continue;
+            const int c = makeCard(suit, r);
+            for (int j = 0; j < kColumns; ++j) {
+                if (s.len[j] == 0 ? (j != firstEmpty || r != 13) : !fits(s, j, c)) continue;
+                add({MoveKind::foundationToTableau, uint8_t(suit), uint8_t(j), 1, uint8_t(c)}, 500);
+            }
+        }
+        // Best first; stable so the order is the same on every platform.
+        for (int a = 1; a < n; ++a) {
+            const Move m = out[a];
+            const int sc = scores[a];
+            int b = a - 1;
+            while (b >= 0 && scores[b] < sc) {
+                out[b + 1] = out[b];
+                scores[b + 1] = scores[b];
+                --b;
+            }
+            out[b + 1] = m;
+            scores[b + 1] = sc;
+        }
+        return n;
+    }
+
+    int k_;
+    Budget budget_;
+    std::chrono::steady_clock::time_point start_;
+    std::vector<Frame> stack_;
+    std::vector<Move> path_;
+    HashSet tt_;
+    uint64_t nodes_ = 0;
+};
+
+}  // namespace
+
+SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budget) {
+    SolveResult result;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (auto err = dealCodeError(dealCode)) {
+        result.error = "not a deal code: " + *err;
+        return result;
+    }
+    if (cardsToDraw != 1 && cardsToDraw != 3) {
+        result.error = "draw count must be 1 or 3";
+        return result;
+    }
+    Search search(cardsToDraw, budget);
+    std::vector<Move> plan;
+    result.verdict = search.run(initialState(dealCode), plan);
+    result.nodes = search.nodes();
+    if (result.verdict == Verdict::won) {
+        result.plan = shortenPlan(dealCode, cardsToDraw, std::move(plan));
+        const auto line = planToLine(dealCode, cardsToDraw, result.plan);
+        if (line) {
+            result.solution = line->line;
+            result.steps = line->steps;
+        } else {
+            // The search's own plan must play; anything else is our bug.
+            result.verdict = Verdict::undecided;
+            result.error = "internal: the plan found does not play";
+        }
+    }
+    result.millis =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return result;
+}
+
+}  // namespace tw::solver
