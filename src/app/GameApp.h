@@ -1,0 +1,70 @@
+// One running game with its services: the engine, the scene, the controller
+// and the desktop services, wired the same way for the window, the headless
+// driver and the tests. It is also the driver's view of the game.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/headless/ScriptDriver.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Random.h"
+
+namespace tw {
+
+struct AppOptions {
+    std::filesystem::path dataDir;
+    std::optional<uint64_t> seed;
+    std::string dealCode;                   // deal this at the first start
+    std::optional<std::string> now;         // the daily programme's date, for tests
+    int width = 540, height = 960;
+    // Searched in order for scenes, deal lists, pictures and sounds.
+    std::vector<std::filesystem::path> assetDirs;
+};
+
+class GameApp : public ScriptHost {
+public:
+    // `analytics` replaces the JSON-lines file (tests record events).
+    explicit GameApp(AppOptions options, std::unique_ptr<AnalyticsSink> analytics = nullptr);
+    ~GameApp() override;
+
+    // Builds the controller and starts it (the first deal begins).
+    void start();
+
+    Engine& engine() override { return engine_; }
+    GameScript& game() { return *game_; }
+    Preferences& prefs() { return *prefs_; }
+    AnalyticsSink& analytics() { return *analytics_; }
+    const AppOptions& options() const { return options_; }
+
+    // The first asset directory holding `relative`, or empty.
+    std::filesystem::path findAsset(const std::filesystem::path& relative) const;
+
+    std::optional<Vec2> targetPoint(const std::string& target) override;
+    Element* findButton(const std::string& path) override;
+    std::string dump() override;
+    void onBackground() override;
+    void onForeground() override;
+    void onQuit() override;
+
+    // The default asset directories of this build.
+    static std::vector<std::filesystem::path> defaultAssetDirs();
+
+private:
+    AppOptions options_;
+    Engine engine_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<AnalyticsSink> analytics_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Element> templates_;
+    std::unique_ptr<GameScript> game_;
+    bool quitDone_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,193 @@
+// The controller's creation, start, frame and application lifecycle.
+#include "core/GameScript.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "core/DealCode.h"
+#include "platform/services/Log.h"
+
+namespace tw {
+
+GameScript* GameScript::instance_ = nullptr;
+
+GameScript& GameScript::instance() {
+    if (!instance_) {
+        log::error("GameScript not in hierarchy ");
+        std::abort();
+    }
+    return *instance_;
+}
+
+bool GameScript::hasInstance() { return instance_ != nullptr; }
+
+GameScript::GameScript(Engine& engine, GameServices services)
+    : engine_(engine), services_(std::move(services)) {
+    instance_ = this;
+    table = &engine_.world().get("Cards");
+    pilesRoot = &engine_.world().get("Table");
+    backgroundTable = &engine_.world().get("backgroundTable");
+    infoPortrait = &engine_.canvas().get("infoPortrait");
+    infoLandscape = &engine_.canvas().get("infoLandscape");
+
+    // Creation, in order.
+    robotMode = false;
+    robotStopBeforeAutoComplete = false;
+    density = services_.density;
+    HDCards = static_cast<float>(engine_.screenWidth()) / 7.604f > 128.f;
+
+    Preferences& prefs = services_.prefs;
+    if (!prefs.hasKey("videoAdsDecount")) prefs.setInt("videoAdsDecount", 5);
+    if (!prefs.hasKey("freeMagic")) prefs.setInt("freeMagic", 3);
+
+    currentVersion = services_.versionCode / 100;
+    store = "G";
+
+    const bool firstLaunch = !prefs.hasKey("initFirstLaunch");
+    if (firstLaunch) prefs.setInt("initFirstLaunch", 1);
+    // No advertising identifier exists on desktop: the parameter stays empty.
+    sendEvent(firstLaunch ? "INIT_APPLICATION_FIRST_LAUNCH" : "INIT_APPLICATION",
+              {{"GAID", ""},
+               {"VERSION", std::to_string(services_.versionCode)},
+               {"STORE", store},
+               {"OS", "Linux"},
+               {"DEVICE_MODEL", "desktop"}});
+
+    engine_.input.dragThreshold = 10 * density;
+    std::ostringstream detail;
+    detail << "X=" << engine_.screenWidth() << "_Y=" << engine_.screenHeight() << "_D=" << density
+           << "_DPI=" << 160 * density << "_REALDPI=" << 160 * density;
+    sendEvent("SCREEN_DETAIL", {{"DETAILS", detail.str()}});
+
+    UpdateResolution();
+    previousPopup = Popup::none;
+    currentPopup = Popup::none;
+    HUDEnable = true;
+}
+
+GameScript::~GameScript() {
+    engine_.routines.stopOwnedBy(this);
+    for (Card* c : cardList) engine_.tweens.cancel(*c->element);
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void GameScript::sendEvent(const std::string& name, const EventParams& params) {
+    services_.analytics.send(name, params);
+}
+
+std::unique_ptr<Element> GameScript::instantiate(const std::string& templateName) const {
+    return services_.templates.get(templateName).clone();
+}
+
+void GameScript::Start() {
+    generatePiles();
+
+    // Empty entries are kept: line i is always the deal at position i.
+    auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::string::size_type start = 0;
+        while (true) {
+            const auto lf = text.find('\n', start);
+            if (lf == std::string::npos) {
+                lines.push_back(text.substr(start));
+                break;
+            }
+            lines.push_back(text.substr(start, lf - start));
+            start = lf + 1;
+        }
+        return lines;
+    };
+    gameCodes_1card = split(services_.gamecodeFile_1card);
+    gameCodes_3cards = split(services_.gamecodeFile_3cards);
+    gameCodeReplacement1Card.clear();
+    gameCodeReplacement3Cards.clear();
+
+    gameDataLoaded = false;
+
+    // No saved game: a fresh shuffled deal.
+    generateCards();
+    if (services_.firstDealCode.empty() || !arrangeCardListWithGameCode(services_.firstDealCode)) {
+        shuffleCards();
+    }
+    if (cardList.size() != kCardCount) {
+        sendEvent("BUG_MISSING_CARD_FIRST_LOAD",
+                  {{"VERSION", std::to_string(services_.versionCode)},
+                   {"NBCARD", std::to_string(cardList.size())},
+                   {"DEVICE_ID", ""},
+                   {"DEVICE_MODEL", "desktop"},
+                   {"OS", "Linux"}});
+    }
+    gameCode.clear();
+    for (Card* c : cardList) {
+        gameCode += c->stringId;
+        deckPile->addCard(c);
+    }
+    gameMode = GameMode::random;
+    UpdateGameModeDisplay();
+    layoutForOrientation();
+    setCardsAndPileDeckEnable(true);
+    initGame();
+}
+
+void GameScript::layoutForOrientation() {
+    if (engine_.screenWidth() < engine_.screenHeight()) {
+        setOrientationToPortrait();
+    } else {
+        setOrientationToLandscape();
+    }
+}
+
+void GameScript::Update() {
+    if (engine_.screenWidth() != screenWidth || engine_.screenHeight() != screenHeight) {
+        UpdateResolution();
+        layoutForOrientation();
+    }
+    timerForInternetCheck += engine_.time.unscaledDeltaTime();
+    if (timerForInternetCheck > timerIntervalForInternetCheck) {
+        timerForInternetCheck -= timerIntervalForInternetCheck;
+    }
+    if (engine_.input.pointerReleasedThisFrame()) {
+        hintCancelled = false;
+        vegasWarningActivated = false;
+    }
+}
+
+void GameScript::OnApplicationPause(bool paused) {
+    if (paused) {
+        services_.prefs.flush();
+        sendEvent("PAUSE");
+    } else {
+        sendEvent("UNPAUSE");
+    }
+}
+
+void GameScript::OnApplicationQuit() {
+    services_.prefs.flush();
+    sendEvent("QUIT");
+}
+
+void GameScript::setCardsAndPileDeckEnable(bool enable) {
+    // The deal switches input on itself when it ends.
+    if (distributing) return;
+    cardsInputEnabled_ = enable;
+    for (Card* c : cardList) c->setTouchEnable(enable);
+    if (deckPile) deckPile->setTouchEnable(enable);
+}
+
+void GameScript::UpdateGameModeDisplay() {
+    const bool daily = gameMode == GameMode::dailyChallenge;
+    for (const char* panel : {"gameModePortrait", "gameModeLandscape"}) {
+        Element& p = engine_.canvas().get(panel);
+        p.get("RandomText").setActive(!daily);
+        p.get("DailyText").setActive(daily);
+        p.get("DailyInformation").setActive(daily);
+    }
+}
+
+int GameScript::cardsOnTable() const {
+    int n = 0;
+    for (const Pile* p : pileList) n += p->count();
+    return n;
+}
+
+}  // namespace tw

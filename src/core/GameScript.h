@@ -1,0 +1,216 @@
+// The game controller: owns the table (52 cards, 13 piles, undo history), the
+// state of the game on it, the settings that shape a deal and the two deal
+// lists. Every other part of the game reaches it through instance().
+// Implemented across GameScript_*.cpp, one file per concern.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Card.h"
+#include "core/GameTypes.h"
+#include "core/Pile.h"
+#include "platform/engine/Engine.h"
+#include "platform/routine/Routine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Random.h"
+
+namespace tw {
+
+// What the controller needs from the application around it.
+struct GameServices {
+    Preferences& prefs;
+    AnalyticsSink& analytics;
+    Random& random;
+    const Element& templates;      // "Card", "GhostCard", "Pile", "Stock"
+    std::string gamecodeFile_1card;   // the deal lists as text
+    std::string gamecodeFile_3cards;
+    float density = 1;             // pixels per dp
+    int versionCode = 17500;
+    // When set, the first start deals this code instead of a shuffle (the
+    // caller has checked it is an ordering of the 52 cards).
+    std::string firstDealCode;
+};
+
+class GameScript {
+public:
+    // Shared animation constants.
+    static constexpr float moveTime = 0.25f;
+    static constexpr Ease moveEaseType = Ease::easeOutQuint;
+    static constexpr float flipTime = 0.4f;
+    static constexpr Ease flipEaseType = Ease::easeOutQuint;
+    static constexpr float wrongTime = 0.035f;
+    static constexpr float overTheTop = -0.6f;
+    static constexpr float dealStagger = 0.04f;
+
+    // Creation: the scene `scene` must hold "World/Table", "World/Cards" and
+    // the interface elements the controller references (a missing one is a
+    // SceneError naming it).
+    GameScript(Engine& engine, GameServices services);
+    ~GameScript();
+    GameScript(const GameScript&) = delete;
+    GameScript& operator=(const GameScript&) = delete;
+
+    static GameScript& instance();
+    static bool hasInstance();
+
+    // Lifecycle, driven by the application.
+    void Start();
+    void Update();
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+
+    // Cards and piles.
+    void generatePiles();
+    void generateCards();
+    Pile* getPile(const std::string& name) const;
+    Pile* getPile(const Element& element) const { return getPile(element.name()); }
+    pileWaste* getPileWaste() const { return wastePile; }
+    pileDeck* getPileDeck() const { return deckPile; }
+    Card* getCard(const std::string& cardName) const;
+    void getTargetPile(const Element& element, Pile*& destinationPile, Card*& destinationCard) const;
+
+    // Deals.
+    void shuffleCards();
+    // False (and nothing changed) when `gc` is not an ordering of the 52 cards.
+    bool arrangeCardListWithGameCode(const std::string& gc);
+    void initGame();
+    void resetGameValues();
+    void resetGame(bool newGame);
+    void resetGame(bool newGame, bool needCardArrangement);
+    void distributeCards(float initDelay);
+    void StartNewRandomGame();
+    void newGameFromNoMoreMove();
+    void newGameFromWin();
+    void newGameFromHint();
+    void ReplayCurrentGame();
+    void stopCardsITweens();
+    void MoveCardsAway();
+
+    // Scores.
+    void alterScoreVegas(int32_t value);
+    void alterVegasWaste(int32_t value);
+
+    // Card input on or off (ignored while dealing).
+    void setCardsAndPileDeckEnable(bool enable);
+    bool cardsAndPileDeckEnabled() const { return cardsInputEnabled_; }
+
+    void UpdateGameModeDisplay();
+
+    // Layout.
+    void UpdateResolution();
+    void setOrientationToPortrait();
+    void setOrientationToLandscape();
+    void updateCardsAndPiles(bool landscapeLayout);
+    void CheckCardYSpace(Pile& pile, bool withAnimation, bool forceAnimation = false);
+    float cardVisibleYSpaceForCurrentCardSet() const;
+    std::string cardQuality() const { return HDCards ? "HD" : "SD"; }
+
+    // Hierarchy access.
+    Engine& engine() { return engine_; }
+    Tweens& tweens() { return engine_.tweens; }
+    Element& tableElement() { return *table; }
+    const GameServices& services() const { return services_; }
+    std::unique_ptr<Element> instantiate(const std::string& templateName) const;
+
+    // The driver's snapshot: one JSON object on one line.
+    std::string dumpState() const;
+    // Total cards on the 13 piles (52 unless something went wrong).
+    int cardsOnTable() const;
+
+    // ---- Game-core fields ----
+    pileDeck* deckPile = nullptr;
+    pileWaste* wastePile = nullptr;
+    std::array<pileTable*, 7> tablePile{};
+    std::array<pileSuit*, 4> suitPile{};
+    std::vector<Card*> cardList;
+    std::vector<Pile*> pileList;
+    GameState gameState = GameState::playing;
+    GameMode gameMode = GameMode::random;
+    bool isGameWon = false;
+    int32_t score = 0, move = 0, actualTime = 0, scoreTime = 0;
+    float timer = 0;
+    float timerInterval = 1;
+    float timerForInternetCheck = 0, timerIntervalForInternetCheck = 30;
+    int32_t undo = 5;
+    int32_t undoMoveCount = 0;
+    int32_t vegasScore = 0, vegasScoreCumulative = 0, previousVegasScoreCumulative = 0;
+    bool vegasScoring = false, vegasCumulative = false;
+    bool vegasScoringNext = false, vegasCumulativeNext = false;
+    int32_t vegasWaste = 0;
+    bool vegasWarningActivated = false;
+    bool possibleNoMoreMove = false, noMoreMove = false, noMoreMovePopupShown = false,
+         noMoreMovePopupShowActivated = false;
+    int32_t nbHiddenCards = 0;
+    bool firstMove = false;
+    int32_t nbVisibleCardOnWaste = 0;
+    int32_t cardsToDraw = 1;
+    int32_t cardsToDrawNext = 1;
+    bool redrawAllowed = true;
+    std::string gameCode;
+    int32_t gameCodeIndex1Card = 0, gameCodeIndex3Cards = 0;
+    std::string dailyGameCode1card, dailyGameCode3cards;
+    std::vector<std::string> gameCodes_1card, gameCodes_3cards;
+    std::map<int32_t, int32_t> gameCodeReplacement1Card, gameCodeReplacement3Cards;
+    bool autoCompleting = false, autoCompletingUsed = false;
+    int32_t afterAutocompleteTime = 0, afterAutocompleteMoves = 0, afterAutocompleteScore = 0,
+            afterAutocompleteVegasScore = 0;
+    bool distributing = false;
+    GameStartedFrom currentGameStartedFrom = GameStartedFrom::menu;
+    bool challengeAlreadyDone = false;
+    bool gameDataLoaded = false;
+    bool soundOn = true, showScoreBar = true;
+    int32_t cardSet = 77, backSet = 1, backgroundSet = 1;
+    bool HDCards = true;
+    bool robotMode = false, robotStopBeforeAutoComplete = false, willStopRobotMode = false;
+    int32_t robotGamePlayed = 0;
+    int32_t hintCount = 3;  // hints left for daily games
+    bool hintLimitActivated = true;
+    bool pileGenerated = false;
+    bool HUDEnable = true;
+    bool hintCancelled = false;
+    Popup currentPopup = Popup::none;
+    Popup previousPopup = Popup::none;
+    bool skipAd = false;
+    int currentVersion = 0;
+    std::string store = "G";
+
+    // ---- Layout ----
+    int screenWidth = 0, screenHeight = 0;
+    bool landscape = false;
+    bool isRightHand = true;
+    float density = 1;
+    float startY = 0;
+    float bannerLimitY = 0;
+    float spacePanelPortrait = 0;
+    float defaultCardHideYSpace = 0.25f, defaultCardVisibleYSpace = 0.78f;
+    float cardWasteXSpace = 0.52f;
+    bool leaderboardPossible = false;
+
+private:
+    Routine WaitBeforeEnableCards(float seconds);
+    void createCardAndPileFromScene();
+    void sendEvent(const std::string& name, const EventParams& params = {});
+    EventParams newGameParams(bool withScoring) const;
+    void layoutForOrientation();
+
+    Engine& engine_;
+    GameServices services_;
+    Element* table = nullptr;      // parent of the cards
+    Element* pilesRoot = nullptr;  // "Table": parent of the piles
+    Element* backgroundTable = nullptr;
+    Element* infoPortrait = nullptr;
+    Element* infoLandscape = nullptr;
+    std::vector<std::unique_ptr<Card>> ownedCards_;
+    std::vector<std::unique_ptr<Pile>> ownedPiles_;
+    std::vector<std::unique_ptr<pileDrag>> dragPiles_;
+    bool cardsInputEnabled_ = false;
+    RoutineId enableRoutine_ = kNoRoutine;
+    static GameScript* instance_;
+};
+
+}  // namespace tw
