@@ -56,7 +56,7 @@ void makeBackground(Output& out, int n) {
             const double b = blotch.at(x / 90.0, y / 90.0) - 0.5;
             const double f = fibre.at(x / 6.0, y / 3.0) - 0.5;
             const double grain = rng.uniform() - 0.5;
-            return grey((0.86 + 0.05 * b + 0.03 * f + 0.035 * grain) * vignette(x, y, 0.32));
+            return grey((0.78 + 0.05 * b + 0.03 * f + 0.035 * grain) * vignette(x, y, 0.32));
         });
         out.png("Textures/Backgrounds/background1", c.surface);
     }

@@ -22,8 +22,8 @@ Palette paletteFor(int suit, int rank) {
     switch (suit) {
         case kDiamond: p = {red, blue, kGold}; break;
         case kHeart: p = {plum, red, kGold}; break;
-        case kSpade: p = {navy, kInk, kGold}; break;
-        default: p = {green, kInk, kGold}; break;
+        case kSpade: p = {navy, hex(0x8e2424), kGold}; break;
+        default: p = {green, hex(0x1b2a55), kGold}; break;
     }
     // The Queen wears the colours the other way round, so that three cards of
     // one suit never look alike.
