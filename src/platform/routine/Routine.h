@@ -102,11 +102,15 @@ public:
 
 private:
     struct Entry {
-        RoutineId id;
-        const void* owner;
+        RoutineId id = kNoRoutine;
+        const void* owner = nullptr;
         Routine routine;
+        bool running = false;        // its frame is on the stack right now
+        bool stopRequested = false;  // stopped from inside itself: destroyed once it suspends
     };
-    void resume(Entry& e);
+    Entry* find(RoutineId id) const;
+    void remove(RoutineId id);
+    void resume(RoutineId id);
     RoutineId nextId_ = 0;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
