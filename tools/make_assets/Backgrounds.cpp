@@ -83,7 +83,7 @@ void makeBackground(Output& out, int n) {
             const double line = (std::min(u, 60 - u) < 1.5 || std::min(v, 60 - v) < 1.5) ? 1 : 0;
             const double s = soft.at(x / 120.0, y / 120.0) - 0.5;
             const double grain = rng.uniform() - 0.5;
-            return grey((0.86 - 0.035 * line + 0.05 * s + 0.025 * grain) * vignette(x, y, 0.3));
+            return grey((0.86 - 0.05 * line + 0.05 * s + 0.025 * grain) * vignette(x, y, 0.3));
         });
         out.png("Textures/Backgrounds/background3", c.surface);
     }

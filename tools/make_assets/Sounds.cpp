@@ -84,8 +84,11 @@ std::vector<int16_t> finish(Buffer b, double peak = 0.7) {
     double m = 0;
     for (double v : b) m = std::max(m, std::abs(v));
     const double g = m > 0 ? peak / m : 0;
-    const size_t fade = std::min<size_t>(b.size(), kRate / 200);
-    for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<double>(i) / fade;
+    const size_t fade = std::min(b.size(), std::max<size_t>(kRate / 200, b.size() / 8));
+    for (size_t i = 0; i < fade; ++i) {
+        const double t = static_cast<double>(i) / fade;
+        b[b.size() - 1 - i] *= t * t * (3 - 2 * t);
+    }
     std::vector<int16_t> out(b.size());
     for (size_t i = 0; i < b.size(); ++i) {
         out[i] = static_cast<int16_t>(std::lround(std::clamp(b[i] * g, -1.0, 1.0) * 32767));
@@ -96,7 +99,7 @@ std::vector<int16_t> finish(Buffer b, double peak = 0.7) {
 double note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
 Buffer cardSlide(uint64_t seed, double gain = 1.0) {
-    Buffer b = noiseSweep(seed, 0.16, 2600, 900, 0.012, 0.9);
+    Buffer b = noiseSweep(seed, 0.16, 2000, 700, 0.012, 0.9);
     for (double& v : b) v *= gain;
     return b;
 }

@@ -174,6 +174,10 @@ void makeTrophies(Output& out) {
                         cairo_fill(cr);
                     }
                 }
+                cairo_new_path(cr);
+                starPath(cr, 0.5, 0.44, 0.1);
+                setColour(cr, m.dark);
+                cairo_fill(cr);
             }
             out.png("Textures/Trophy/t_" + std::to_string(n) + "_" + std::to_string(metal),
                     c.surface);
