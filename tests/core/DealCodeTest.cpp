@@ -42,6 +42,14 @@ TEST(DealCode, RefusesWhatIsNotAnOrderingOfTheCards) {
     }
 }
 
+TEST(DealCode, ListsSplitAtLineFeedsKeepingEmptyEntries) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(splitDealList(""), V{""});
+    EXPECT_EQ(splitDealList("a\n\nb"), (V{"a", "", "b"}));
+    EXPECT_EQ(splitDealList("a\nb\n"), (V{"a", "b", ""}));
+    EXPECT_EQ(splitDealList("a\r\nb"), (V{"a\r", "b"}));  // a CR stays: that line cannot be dealt
+}
+
 TEST(DealCode, SeededShuffleIsAReproduciblePermutation) {
     SeededRandom a(42), b(42), c(43);
     const std::string ca = shuffledDealCode(a);
