@@ -81,7 +81,11 @@ struct Frame {
 
 class Search {
 public:
-    Search(int k, const Budget& budget) : k_(k), budget_(budget) {}
+    // A streamlined search leaves out moves that are rarely needed (runs split
+    // for no immediate gain, cards taken back from the foundations): it finds
+    // most wins much sooner, but its failure proves nothing.
+    Search(int k, const Budget& budget, bool streamline)
+        : k_(k), budget_(budget), streamline_(streamline) {}
 
     Verdict run(const State& root, std::vector<Move>& plan) {
         start_ = std::chrono::steady_clock::now();
@@ -232,6 +236,10 @@ private:
         return mix64(h ^ columns);
     }
 
+    static bool fitsFoundation(const State& s, int card) {
+        return s.found[cardSuit(card)] == cardRank(card) - 1;
+    }
+
     static bool fits(const State& s, int column, int card) {
         if (s.len[column] == 0) return cardRank(card) == 13;
         const int t = s.top(column);
@@ -268,6 +276,7 @@ private:
                 const int count = s.len[i] - p;
                 const bool exposesHidden = p == s.down[i] && s.down[i] > 0;
                 const bool empties = p == 0;
+                if (streamline_ && p > s.down[i] && !fitsFoundation(s, s.col[i][p - 1])) continue;
                 for (int j = 0; j < kColumns; ++j) {
                     if (j == i) continue;
                     if (s.len[j] == 0) {
@@ -297,7 +306,7 @@ private:
             }
         }
         // Foundation cards back down, only when some card could then go on them.
-        for (int suit = 0; suit < 4; ++suit) {
+        for (int suit = 0; suit < 4 && !streamline_; ++suit) {
             const int r = s.found[suit];
             if (r < 2) continue;
             const int opp = suit < 2 ? 2 : 0;
@@ -326,6 +335,7 @@ private:
 
     int k_;
     Budget budget_;
+    bool streamline_;
     std::chrono::steady_clock::time_point start_;
     std::vector<Frame> stack_;
     std::vector<Move> path_;
@@ -346,10 +356,31 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
         result.error = "draw count must be 1 or 3";
         return result;
     }
-    Search search(cardsToDraw, budget);
+    // Half the budget for the streamlined search, the rest (and what
+    // it left over) for the complete one, whose failure is a proof.
     std::vector<Move> plan;
-    result.verdict = search.run(initialState(dealCode), plan);
-    result.nodes = search.nodes();
+    const State root = initialState(dealCode);
+    Budget quick = budget;
+    quick.maxNodes = budget.maxNodes / 2;
+    quick.maxMillis = budget.maxMillis / 2;
+    if (budget.maxNodes == 0 && budget.maxMillis == 0) quick.maxNodes = 1000000;
+    Search fast(cardsToDraw, quick, true);
+    result.verdict = fast.run(root, plan);
+    result.nodes = fast.nodes();
+    if (result.verdict != Verdict::won) {
+        Budget rest = budget;
+        if (rest.maxNodes) rest.maxNodes -= result.nodes;
+        if (rest.maxMillis) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - t0)
+                                   .count();
+            rest.maxMillis = std::max<int64_t>(1, rest.maxMillis - spent);
+        }
+        plan.clear();
+        Search full(cardsToDraw, rest, false);
+        result.verdict = full.run(root, plan);
+        result.nodes += full.nodes();
+    }
     if (result.verdict == Verdict::won) {
         result.plan = shortenPlan(dealCode, cardsToDraw, std::move(plan));
         const auto line = planToLine(dealCode, cardsToDraw, result.plan);
