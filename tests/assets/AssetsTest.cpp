@@ -229,7 +229,8 @@ TEST(Icons, AreWhiteGlyphsOnTransparentSquares) {
     const char* const names[] = {"newGame",   "undo",  "hint",         "settings",      "daily",
                                  "autoComplete", "magic", "statistics", "close",         "play",
                                  "pause",     "step",  "stop",         "speed",         "loading",
-                                 "no_connection", "warning"};
+                                 "no_connection", "warning", "crownEmpty", "tick", "circle",
+                                 "shockwave", "glow", "rays", "sparkle"};
     for (const char* name : names) {
         const Picture p(std::string("Textures/UI/") + name);
         SCOPED_TRACE(p.path());
@@ -255,6 +256,29 @@ TEST(Icons, PanelsAndCrownsExist) {
         EXPECT_EQ(p.at(0, 0).a, 0);  // rounded or free corners
         EXPECT_EQ(p.at(p.width() / 2, p.height() * 3 / 4).a, 255);
     }
+}
+
+TEST(Icons, CrownPartsMakeTheWholeCrown) {
+    const Picture whole("Textures/UI/crown");
+    const Picture parts[] = {Picture("Textures/UI/crownPart1"), Picture("Textures/UI/crownPart2"),
+                             Picture("Textures/UI/crownPart3")};
+    ASSERT_TRUE(whole.ok());
+    for (const Picture& p : parts) ASSERT_TRUE(p.ok()) << p.path();
+    int mismatched = 0, covered = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            int a = 0, drawnBy = 0;
+            for (const Picture& p : parts) {
+                a = std::max(a, p.at(x, y).a);
+                drawnBy += p.at(x, y).a > 0 ? 1 : 0;
+            }
+            // Clipping rasterises edges a shade differently.
+            if (std::abs(a - whole.at(x, y).a) > 8) ++mismatched;
+            if (drawnBy == 1) ++covered;
+        }
+    }
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_GT(covered, 128 * 128 / 5);
 }
 
 TEST(Trophies, TwelveDesignsInThreeMetals) {
@@ -360,9 +384,9 @@ TEST(Listing, RecordsEveryFileWritten) {
     for (std::string line; std::getline(f, line); ++lines) {
         EXPECT_TRUE(fs::exists(kRoot / line)) << line;
     }
-    // 104 faces, 36 backs, 9 piles, 21 interface pictures, 36 trophies,
+    // 104 faces, 36 backs, 9 piles, 31 interface pictures, 36 trophies,
     // 6 backgrounds, 18 sounds.
-    EXPECT_EQ(lines, 230);
+    EXPECT_EQ(lines, 240);
 }
 
 }  // namespace

@@ -318,6 +318,95 @@ void crown(cairo_t* cr, bool jeweled) {
     }
 }
 
+// The crown cut into three upright strips (left point, middle, right point):
+// the award sequence brings them in one by one, laid over each other they
+// make the whole crown.
+void crownPart(cairo_t* cr, int part) {
+    // Cut on whole pixels so no seam shows where the strips meet.
+    const double cuts[] = {0, 46.0 / 128, 82.0 / 128, 1};
+    cairo_save(cr);
+    cairo_rectangle(cr, cuts[part], 0, cuts[part + 1] - cuts[part], 1);
+    cairo_clip(cr);
+    crown(cr, false);
+    cairo_restore(cr);
+}
+
+// The empty place of a crown not yet won: its outline only.
+void crownEmpty(cairo_t* cr) {
+    cairo_move_to(cr, 0.16, 0.74);
+    cairo_line_to(cr, 0.1, 0.32);
+    cairo_line_to(cr, 0.32, 0.5);
+    cairo_line_to(cr, 0.5, 0.22);
+    cairo_line_to(cr, 0.68, 0.5);
+    cairo_line_to(cr, 0.9, 0.32);
+    cairo_line_to(cr, 0.84, 0.74);
+    cairo_close_path(cr);
+    roundedRect(cr, 0.15, 0.74, 0.7, 0.12, 0.03);
+    white(cr, 0.8);
+    cairo_set_line_width(cr, 0.04);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void tick(cairo_t* cr) {
+    cairo_move_to(cr, 0.22, 0.52);
+    cairo_line_to(cr, 0.42, 0.72);
+    cairo_line_to(cr, 0.8, 0.3);
+    white(cr);
+    strokeRound(cr, 0.11);
+}
+
+void circle(cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.48, 0, 2 * M_PI);
+    white(cr);
+    cairo_fill(cr);
+}
+
+// Effects behind awards and the magic wand, all white to be tinted.
+void shockwave(cairo_t* cr) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(0.5, 0.5, 0.3, 0.5, 0.5, 0.5);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.75, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void glow(cairo_t* cr) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(0.5, 0.5, 0, 0.5, 0.5, 0.5);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.4, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void rays(cairo_t* cr) {
+    const int n = 16;
+    for (int i = 0; i < n; ++i) {
+        const double a = i * 2 * M_PI / n, w = M_PI / n * 0.55;
+        cairo_move_to(cr, 0.5, 0.5);
+        cairo_line_to(cr, 0.5 + 0.5 * std::cos(a - w), 0.5 + 0.5 * std::sin(a - w));
+        cairo_line_to(cr, 0.5 + 0.5 * std::cos(a + w), 0.5 + 0.5 * std::sin(a + w));
+        cairo_close_path(cr);
+    }
+    cairo_pattern_t* g = cairo_pattern_create_radial(0.5, 0.5, 0.05, 0.5, 0.5, 0.5);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void sparkle(cairo_t* cr) {
+    glow(cr);
+    starPath(cr, 0.5, 0.5, 0.45, 0.16, 4);
+    white(cr);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 void makeIcons(Output& out) {
@@ -341,6 +430,16 @@ void makeIcons(Output& out) {
         {"warning", warning},
         {"crown", [](cairo_t* cr) { crown(cr, false); }},
         {"crownJeweled", [](cairo_t* cr) { crown(cr, true); }},
+        {"crownPart1", [](cairo_t* cr) { crownPart(cr, 0); }},
+        {"crownPart2", [](cairo_t* cr) { crownPart(cr, 1); }},
+        {"crownPart3", [](cairo_t* cr) { crownPart(cr, 2); }},
+        {"crownEmpty", crownEmpty},
+        {"tick", tick},
+        {"circle", circle},
+        {"shockwave", shockwave},
+        {"glow", glow},
+        {"rays", rays},
+        {"sparkle", sparkle},
     };
     for (const auto& [name, draw] : glyphs) {
         Canvas c(kIcon, kIcon);
