@@ -50,7 +50,10 @@ std::vector<uint8_t> wavBytes(const std::vector<int16_t>& samples, int rate) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: GCC 12 at -O2 misreads a 4-byte range insert as an overflow.
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
     tag("RIFF");
     put32(36 + dataSize);
