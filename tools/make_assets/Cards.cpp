@@ -82,9 +82,9 @@ void numberCard(cairo_t* cr, int suit, int rank, double h) {
         }
         return;
     }
-    const double cols[] = {0.3, 0.5, 0.7};
+    const double cols[] = {0.32, 0.5, 0.68};
     const double top = 0.27, bottom = h - 0.27;
-    const double size = 0.165;
+    const double size = 0.16;
     for (const Pip& p : pipLayout(rank)) {
         const double y = top + (bottom - top) * p.row;
         // Pips below the middle face down, as on a printed card.
