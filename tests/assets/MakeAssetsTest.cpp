@@ -1,5 +1,6 @@
 // The generator itself: same bytes at every run, clear failures.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>

@@ -148,9 +148,8 @@ void head(cairo_t* cr, const Palette& p, int rank) {
         cairo_line_to(cr, side * 0.013, -0.433);
         outline(cr, 0.005);
     }
-    cairo_move_to(cr, 0, -0.405);
-    cairo_line_to(cr, -0.008, -0.38);
-    cairo_line_to(cr, 0.004, -0.378);
+    cairo_move_to(cr, 0.003, -0.403);
+    cairo_curve_to(cr, -0.012, -0.39, -0.006, -0.379, 0.008, -0.382);
     outline(cr, 0.004);
     if (rank == 12) {
         cairo_new_path(cr);
@@ -303,15 +302,30 @@ void attribute(cairo_t* cr, const Palette& p, int rank) {
     fillOutlined(cr, kSkin);
 }
 
-// The sleeve of the arm that holds the attribute.
+// The sleeve of the arm that holds the attribute: a thick outlined stroke
+// from the shoulder down to the hand, with a cuff.
 void arm(cairo_t* cr, const Palette& p) {
+    const auto path = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0.145, -0.2);
+        cairo_curve_to(cr, 0.15, -0.16, 0.17, -0.14, 0.195, -0.13);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    path();
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 0.062);
+    cairo_stroke(cr);
+    path();
+    setColour(cr, p.second);
+    cairo_set_line_width(cr, 0.05);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_new_path(cr);
-    cairo_move_to(cr, 0.14, -0.23);
-    cairo_curve_to(cr, 0.1, -0.17, 0.12, -0.12, 0.18, -0.1);
-    cairo_line_to(cr, 0.19, -0.145);
-    cairo_curve_to(cr, 0.16, -0.16, 0.165, -0.2, 0.2, -0.225);
-    cairo_close_path(cr);
-    fillOutlined(cr, p.second);
+    cairo_move_to(cr, 0.19, -0.157);
+    cairo_line_to(cr, 0.178, -0.108);
+    setColour(cr, p.trim);
+    cairo_set_line_width(cr, 0.014);
+    cairo_stroke(cr);
 }
 
 void halfFigure(cairo_t* cr, int suit, int rank, double halfW, double halfH) {
