@@ -62,6 +62,16 @@ private:
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
 };
 
+// FNV-1a of a file's bytes: tells apart pictures that must differ.
+uint64_t fileHash(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    uint64_t h = 1469598103934665603ULL;
+    for (std::istreambuf_iterator<char> it(f), end; it != end; ++it) {
+        h = (h ^ static_cast<uint8_t>(*it)) * 1099511628211ULL;
+    }
+    return h;
+}
+
 // The face picture of a card of design 77, as the game builds its path:
 // courts from the design's own folder, Ace to Ten from the family's.
 std::string facePath(const std::string& size, int suit, int rank) {
@@ -120,11 +130,10 @@ TEST(CardFaces, EveryFaceOfDesign77IsACardInItsSuitsColour) {
 }
 
 TEST(CardFaces, AllFiftyTwoFacesDiffer) {
-    std::set<std::vector<uint8_t>> seen;
+    std::set<uint64_t> seen;
     for (int suit = 0; suit < 4; ++suit) {
         for (int rank = 1; rank <= 13; ++rank) {
-            std::ifstream f(kRoot / (facePath("HD", suit, rank) + ".png"), std::ios::binary);
-            seen.insert(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}));
+            seen.insert(fileHash(kRoot / (facePath("HD", suit, rank) + ".png")));
         }
     }
     EXPECT_EQ(seen.size(), 52u);
@@ -282,7 +291,7 @@ TEST(Icons, CrownPartsMakeTheWholeCrown) {
 }
 
 TEST(Trophies, TwelveDesignsInThreeMetals) {
-    std::set<std::vector<uint8_t>> seen;
+    std::set<uint64_t> seen;
     for (int n = 1; n <= 12; ++n) {
         for (int m = 1; m <= 3; ++m) {
             const std::string path = "Textures/Trophy/t_" + std::to_string(n) + "_" +
@@ -293,8 +302,7 @@ TEST(Trophies, TwelveDesignsInThreeMetals) {
             EXPECT_EQ(p.width(), 128);
             EXPECT_EQ(p.height(), 128);
             EXPECT_EQ(p.at(0, 0).a, 0);
-            std::ifstream f(kRoot / (path + ".png"), std::ios::binary);
-            seen.insert(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}));
+            seen.insert(fileHash(kRoot / (path + ".png")));
         }
     }
     EXPECT_EQ(seen.size(), 36u);
