@@ -94,6 +94,11 @@ private:
     };
     PointerEvent makeEvent(Vec2 screen) const;
     static PointerHandler* handlerOf(Element* e);
+    // The element a press at `screen` lands on: the topmost interface hit,
+    // else the nearest world hit; nullptr when nothing is there.
+    Element* hitAt(Vec2 screen) const;
+    // Interface elements in drawing order (front ends draw in this order).
+    std::vector<Element*> uiDrawOrder() const;
     void down(Vec2 s);
     void move(Vec2 s);
     void up(Vec2 s);
@@ -108,7 +113,8 @@ private:
     Vec2 pressWorld_{};
     Element* pressTarget_ = nullptr;
     PointerHandler* pressHandler_ = nullptr;
-    std::weak_ptr<const bool> pressLife_;
+    std::weak_ptr<const bool> pressLife_;   // the handler's element
+    std::weak_ptr<const bool> targetLife_;  // the element that was hit
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tw::log {
@@ -24,8 +25,14 @@ class Capture {
 public:
     Capture();
     ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
     const std::string& text() const;
     bool contains(std::string_view s) const;
+
+private:
+    friend void write(Level level, std::string_view message);
+    std::string text_;
 };
 
 }  // namespace tw::log
