@@ -47,6 +47,20 @@ std::string dealCodeOf(const std::vector<int>& identities) {
     return s;
 }
 
+std::vector<std::string> splitDealList(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return lines;
+        }
+        lines.emplace_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+}
+
 std::string orderedDealCode() {
     std::vector<int> ids;
     for (int n = 1; n <= kCardCount; ++n) ids.push_back(n);

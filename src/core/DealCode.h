@@ -36,6 +36,10 @@ std::optional<std::string> dealCodeError(std::string_view code);
 std::vector<int> parseDealCode(std::string_view code);
 std::string dealCodeOf(const std::vector<int>& identities);
 
+// A deal list split at every line feed, empty entries kept, so line i is
+// always the deal at position i.
+std::vector<std::string> splitDealList(std::string_view text);
+
 // The unshuffled order "0102...52".
 std::string orderedDealCode();
 

@@ -82,23 +82,8 @@ std::unique_ptr<Element> GameScript::instantiate(const std::string& templateName
 void GameScript::Start() {
     generatePiles();
 
-    // Empty entries are kept: line i is always the deal at position i.
-    auto split = [](const std::string& text) {
-        std::vector<std::string> lines;
-        std::string::size_type start = 0;
-        while (true) {
-            const auto lf = text.find('\n', start);
-            if (lf == std::string::npos) {
-                lines.push_back(text.substr(start));
-                break;
-            }
-            lines.push_back(text.substr(start, lf - start));
-            start = lf + 1;
-        }
-        return lines;
-    };
-    gameCodes_1card = split(services_.gamecodeFile_1card);
-    gameCodes_3cards = split(services_.gamecodeFile_3cards);
+    gameCodes_1card = splitDealList(services_.gamecodeFile_1card);
+    gameCodes_3cards = splitDealList(services_.gamecodeFile_3cards);
     gameCodeReplacement1Card.clear();
     gameCodeReplacement3Cards.clear();
 

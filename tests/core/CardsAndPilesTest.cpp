@@ -65,6 +65,15 @@ TEST_F(CardsAndPiles, FacePicturesFollowTheDesignFamily) {
     }
 }
 
+TEST(CardPictures, NarrowScreensGetStandardDefinition) {
+    AppOptions o;
+    o.width = 900;  // 900 / 7.604 is below 128 pixels a card
+    o.height = 1600;
+    Table t(o);
+    EXPECT_FALSE(t.game().HDCards);
+    EXPECT_EQ(t.card("1_12").frontCardPath(), "Textures/Cards/SD/Set77/1_12");
+}
+
 TEST_F(CardsAndPiles, PlacementRules) {
     GameScript& g = t->game();
     Pile& col = *g.tablePile[0];

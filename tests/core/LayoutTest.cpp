@@ -62,8 +62,8 @@ TEST(Layout, PortraitAndLandscapePilePositions) {
 
 TEST(Layout, LongColumnIsCompressedToFitAndRestored) {
     AppOptions o;
-    o.width = 1080;
-    o.height = 1920;
+    o.width = 1080;  // a short portrait screen
+    o.height = 1350;
     o.dealCode = orderedDealCode();
     Table t(o);
     t.run(2);
@@ -77,9 +77,12 @@ TEST(Layout, LongColumnIsCompressedToFitAndRestored) {
         col.addCard(c);
         ++added;
     }
-    g.CheckCardYSpace(col, false);
     const float s = t.engine().camera.orthographicSize;
-    const float lastCentre = (g.startY - 2.8f) - g.defaultCardHideYSpace * 6 - col.cardVisibleYSpace * 12;
+    const float y0 = g.startY - 2.8f;
+    ASSERT_LT(y0 - g.defaultCardHideYSpace * 6 - g.defaultCardVisibleYSpace * 12, g.spacePanelPortrait - s)
+        << "the column must not fit at the default spacing";
+    g.CheckCardYSpace(col, false);
+    const float lastCentre = y0 - g.defaultCardHideYSpace * 6 - col.cardVisibleYSpace * 12;
     EXPECT_LT(col.cardVisibleYSpace, g.defaultCardVisibleYSpace);
     EXPECT_NEAR(lastCentre, g.spacePanelPortrait - s, 1e-4f);
     // Back to a short column: the default spacing again.

@@ -31,6 +31,10 @@ struct Table {
         dataDir = freshTempDir("table");
         options.dataDir = dataDir;
         if (!options.seed) options.seed = 7;
+        if (options.width == AppOptions{}.width && options.height == AppOptions{}.height) {
+            options.width = 1080;  // a phone's screen: high-definition cards
+            options.height = 1920;
+        }
         options.assetDirs = {TW_SOURCE_ASSETS, TW_BUILD_ASSETS};
         auto rec = std::make_unique<RecordingAnalytics>();
         analytics = rec.get();
