@@ -17,6 +17,8 @@ namespace {
 // a ticking clock makes a new text every second.
 constexpr uint64_t kTextKeepDraws = 120;
 constexpr size_t kTextCacheSoftLimit = 256;
+// Halving stops here: below it plain filtering does well enough.
+constexpr int kSmallestLevel = 16;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -69,7 +71,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::vector<std::filesystem
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [name, t] : textures_) {
-        if (t) SDL_DestroyTexture(t);
+        for (SDL_Texture* level : t.levels) SDL_DestroyTexture(level);
     }
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
     for (auto& [key, f] : fonts_) {
@@ -79,29 +81,55 @@ SceneRenderer::~SceneRenderer() {
     if (placeholder_) SDL_DestroyTexture(placeholder_);
 }
 
-SDL_Texture* SceneRenderer::texture(const std::string& resource) {
+const SceneRenderer::TextureEntry& SceneRenderer::texture(const std::string& resource) {
     if (auto it = textures_.find(resource); it != textures_.end()) return it->second;
-    SDL_Texture* t = nullptr;
+    TextureEntry entry;
     for (const auto& dir : assetDirs_) {
         const auto path = texturePath(dir, resource);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
-        SDL_Surface* s = IMG_Load(path.string().c_str());
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
         if (!s) {
             log::warning("SDL: cannot read texture " + path.filename().string() + ": " + IMG_GetError());
             continue;
         }
-        t = SDL_CreateTextureFromSurface(renderer_, s);
-        SDL_FreeSurface(s);
-        if (t) {
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            break;
+        entry.w = s->w;
+        entry.h = s->h;
+        // Each level is the previous one halved (a 2x2 average), down to a small size.
+        for (SDL_Surface* level = s; level;) {
+            if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, level)) {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                entry.levels.push_back(t);
+            }
+            SDL_Surface* next = nullptr;
+            if (level->w >= 2 * kSmallestLevel && level->h >= 2 * kSmallestLevel) {
+                next = SDL_CreateRGBSurfaceWithFormat(0, level->w / 2, level->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (next && SDL_SoftStretchLinear(level, nullptr, next, nullptr) != 0) {
+                    SDL_FreeSurface(next);
+                    next = nullptr;
+                }
+            }
+            SDL_FreeSurface(level);
+            level = next;
         }
+        if (!entry.levels.empty()) break;
     }
     // Remembered either way, so a missing texture is logged once, not every frame.
-    if (!t) log::warning("SDL: missing texture '" + resource + "'");
-    textures_.emplace(resource, t);
-    return t;
+    if (entry.levels.empty()) log::warning("SDL: missing texture '" + resource + "'");
+    return textures_.emplace(resource, std::move(entry)).first->second;
+}
+
+SDL_Texture* SceneRenderer::levelFor(const TextureEntry& t, float w, float h) const {
+    size_t i = 0;
+    int lw = t.w, lh = t.h;
+    while (i + 1 < t.levels.size() && lw / 2 >= w && lh / 2 >= h) {
+        lw /= 2;
+        lh /= 2;
+        ++i;
+    }
+    return t.levels[i];
 }
 
 TTF_Font* SceneRenderer::font(int pixelSize, bool bold) {
@@ -155,8 +183,10 @@ void SceneRenderer::drawSprite(const DrawItem& d) {
     SDL_Texture* t = white_;
     Color c = d.color;
     if (!d.texture.empty()) {
-        t = texture(d.texture);
-        if (!t) {
+        const TextureEntry& entry = texture(d.texture);
+        if (!entry.levels.empty()) {
+            t = levelFor(entry, d.w, d.h);
+        } else {
             t = placeholder_;
             c = {1, 1, 1, d.color.a};
         }

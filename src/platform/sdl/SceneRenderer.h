@@ -35,7 +35,15 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    SDL_Texture* texture(const std::string& resource);  // nullptr: missing
+    // A picture and its halvings, so a card drawn at a quarter of its size
+    // is filtered from a quarter-size copy instead of sparkling.
+    struct TextureEntry {
+        std::vector<SDL_Texture*> levels;  // empty: missing
+        int w = 0, h = 0;
+    };
+
+    const TextureEntry& texture(const std::string& resource);
+    SDL_Texture* levelFor(const TextureEntry& t, float w, float h) const;
     TTF_Font* font(int pixelSize, bool bold);            // nullptr: no font
     const TextEntry* text(const DrawItem& d);
     void drawSprite(const DrawItem& d);
@@ -46,7 +54,7 @@ private:
     std::vector<std::filesystem::path> assetDirs_;
     SDL_Texture* white_ = nullptr;        // plain rects
     SDL_Texture* placeholder_ = nullptr;  // textures that were not found
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::unordered_map<std::string, TextureEntry> textures_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, TextEntry> texts_;
     bool fontMissingLogged_ = false;
