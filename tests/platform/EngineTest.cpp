@@ -56,5 +56,45 @@ TEST(Engine, FrameOrderAndIdle) {
     EXPECT_FLOAT_EQ(engine.time.deltaTime(), Time::kMaximumDeltaTime);
 }
 
+TEST(Engine, RoutinesStartedDuringAFrameBeginWithTheNextOne) {
+    Engine engine(1080, 1920);
+    int frame = 0;
+    int nextFrameAt = -1, realWaitAt = -1;
+    auto afterOneFrame = [&]() -> Routine {
+        co_await nextFrame();
+        nextFrameAt = frame;
+    };
+    auto afterRealWait = [&]() -> Routine {
+        co_await waitRealtime(1.12f);
+        realWaitAt = frame;
+    };
+    engine.addUpdater([&] {
+        if (frame == 1) {
+            engine.routines.start(afterOneFrame());
+            engine.routines.start(afterRealWait());
+        }
+    });
+    for (frame = 0; frame < 100; ++frame) engine.frame(frame / 60.0);
+    EXPECT_EQ(nextFrameAt, 2);
+    EXPECT_EQ(realWaitAt, 1 + 68);  // 1.12 s is 67.2 frames
+}
+
+TEST(Engine, FrozenGameTimeCountsAsIdle) {
+    Engine engine(1080, 1920);
+    Element* card = engine.world().createChild("Card");
+    engine.tweens.move(*card, {1, 0, 0}, 1);
+    auto waiter = [&]() -> Routine { co_await wait(1); };
+    engine.routines.start(waiter());
+    EXPECT_FALSE(engine.idle());
+    engine.time.timeScale = 0;
+    EXPECT_TRUE(engine.idle());
+    const TweenId fade = engine.tweens.alpha(*card, 0, 1).realtime();
+    EXPECT_FALSE(engine.idle());
+    engine.tweens.cancel(fade);
+    auto poller = [&]() -> Routine { co_await waitUntil([] { return false; }); };
+    engine.routines.start(poller());
+    EXPECT_FALSE(engine.idle());
+}
+
 }  // namespace
 }  // namespace tw

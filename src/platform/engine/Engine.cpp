@@ -30,6 +30,12 @@ Engine::Engine(int screenWidth, int screenHeight)
     camera.screenHeight = screenHeight;
 }
 
+Engine::~Engine() {
+    routines.stopAll();
+    tweens.cancelAll();
+    root_.reset();
+}
+
 void Engine::setScreenSize(int width, int height) {
     screenWidth_ = width;
     screenHeight_ = height;
@@ -42,6 +48,7 @@ void Engine::addUpdater(std::function<void()> update) { updaters_.push_back(std:
 
 void Engine::frame(double realNow) {
     time.beginFrame(realNow);
+    routines.beginFrame();
     input.dispatch();
     // An updater may add updaters; they run from the next frame on.
     const size_t n = updaters_.size();
@@ -54,6 +61,8 @@ void Engine::frame(double realNow) {
     input.endFrame();
 }
 
-bool Engine::idle() const { return tweens.activeCount() == 0 && !routines.anyWaiting(); }
+bool Engine::idle() const {
+    return !tweens.anyMoving(time.timeScale) && !routines.anyWaiting(time.timeScale);
+}
 
 }  // namespace tw

@@ -26,6 +26,9 @@ class Engine {
 
 public:
     Engine(int screenWidth, int screenHeight);
+    // Ends the routines and tweens, then the scene while both still exist:
+    // behaviours may cancel their tweens as they go.
+    ~Engine();
 
     // The scene root has two children: "World" (the table, in world units)
     // and "Canvas" (interface elements, in canvas units).
@@ -52,7 +55,8 @@ public:
     void frame(double realNow);
 
     // Nothing is animating or waiting on time: a front end may sleep until
-    // the next input event.
+    // the next input event. Game-time tweens and waits do not count while
+    // the time scale is 0: only code run by a frame can unfreeze them.
     bool idle() const;
 
 private:

@@ -88,6 +88,7 @@ RoutineId Routines::start(Routine routine, const void* owner) {
     entry->id = id;
     entry->owner = owner;
     entry->routine = std::move(routine);
+    entry->skipStep = midFrame_;
     entries_.push_back(std::move(entry));
     resume(id);
     return id;
@@ -144,6 +145,19 @@ bool Routines::anyWaiting() const {
     return false;
 }
 
+bool Routines::anyWaiting(float timeScale) const {
+    for (const auto& e : entries_) {
+        if (e->stopRequested || e->routine.done()) continue;
+        // Frozen game time only moves again through code that runs in a frame
+        // anyway (a popup closing after a click).
+        if (e->routine.handle().promise().wait.kind == WaitCondition::Kind::GameTime && timeScale == 0) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
 void Routines::update(float scaledDelta, float unscaledDelta) {
     // Routines started during this update run their first step at start and
     // their waits from the next update on.
@@ -153,6 +167,10 @@ void Routines::update(float scaledDelta, float unscaledDelta) {
     for (const RoutineId id : ids) {
         Entry* e = find(id);
         if (!e || e->running || e->stopRequested) continue;
+        if (e->skipStep) {
+            e->skipStep = false;
+            continue;
+        }
         WaitCondition& w = e->routine.handle().promise().wait;
         bool ready = false;
         switch (w.kind) {
@@ -171,6 +189,9 @@ void Routines::update(float scaledDelta, float unscaledDelta) {
         // The condition may have stopped this routine (or others).
         if (ready && find(id)) resume(id);
     }
+    midFrame_ = false;
+    // Started by this update's routines: their time starts now.
+    for (const auto& e : entries_) e->skipStep = false;
 }
 
 }  // namespace tw

@@ -100,6 +100,15 @@ public:
     // routine ends it and is rethrown here: programming errors abort loudly.
     void update(float scaledDelta, float unscaledDelta);
 
+    // The engine calls this when a frame begins. Routines started from then
+    // until the routine step (by pointer handlers, updaters) sit that step
+    // out: its time passed before they began, and nextFrame() means the next.
+    void beginFrame() { midFrame_ = true; }
+
+    // True when some routine could go on without input: it waits on real
+    // time, a condition or the next frame, or on game time that is running.
+    bool anyWaiting(float timeScale) const;
+
 private:
     struct Entry {
         RoutineId id = kNoRoutine;
@@ -107,11 +116,13 @@ private:
         Routine routine;
         bool running = false;        // its frame is on the stack right now
         bool stopRequested = false;  // stopped from inside itself: destroyed once it suspends
+        bool skipStep = false;       // started mid-frame: first resumed in the next frame
     };
     Entry* find(RoutineId id) const;
     void remove(RoutineId id);
     void resume(RoutineId id);
     RoutineId nextId_ = 0;
+    bool midFrame_ = false;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
 

@@ -239,6 +239,13 @@ bool Tweens::isTweening(const Element& e) const {
 
 size_t Tweens::activeCount() const { return tweens_.size(); }
 
+bool Tweens::anyMoving(float timeScale) const {
+    for (const auto& [id, t] : tweens_) {
+        if (t->alive() && (t->realtime || timeScale != 0)) return true;
+    }
+    return false;
+}
+
 void Tweens::update(float scaledDelta, float unscaledDelta) {
     // Tweens started during this update (by callbacks) wait for the next one.
     const std::vector<TweenId> ids = order_;

@@ -63,6 +63,9 @@ public:
     bool isRunning(TweenId id) const;
     bool isTweening(const Element& e) const;
     size_t activeCount() const;
+    // True when some tween would change something at this time scale (a
+    // game-time tween is frozen at 0).
+    bool anyMoving(float timeScale) const;
 
     // Advances every tween; completion callbacks may start or cancel tweens.
     void update(float scaledDelta, float unscaledDelta);
