@@ -163,6 +163,8 @@ void InputSystem::down(Vec2 s) {
 void InputSystem::move(Vec2 s) {
     pointer_ = s;
     if (!pressed_) return;
+    if (pressHandler_ && !pressLife_.expired()) pressHandler_->onPointerMove(makeEvent(s));
+    if (!pressed_) return;  // the handler may have ended the press
     if (!dragging_) {
         const float dx = s.x - pressScreen_.x, dy = s.y - pressScreen_.y;
         if (std::sqrt(dx * dx + dy * dy) < dragThreshold) return;

@@ -27,6 +27,9 @@ public:
     // Handlers check it themselves: an untouchable card still swallows the ray.
     bool touchable = true;
     virtual void onPointerDown(const PointerEvent&) {}
+    // Every move while pressed, before and after the drag threshold: table
+    // handlers measure their own distances.
+    virtual void onPointerMove(const PointerEvent&) {}
     virtual void onBeginDrag(const PointerEvent&) {}
     virtual void onDrag(const PointerEvent&) {}
     virtual void onEndDrag(const PointerEvent&) {}
