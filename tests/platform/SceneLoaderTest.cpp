@@ -105,5 +105,18 @@ TEST(SceneLoader, FilesAndTheSceneFolder) {
     }
 }
 
+// The scenes the game ships must load: a typo in one fails here, not on a device.
+TEST(SceneLoader, EveryShippedSceneLoads) {
+    const std::filesystem::path dir = std::filesystem::path(TW_SOURCE_ASSETS) / "scenes";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no scenes yet";
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        EXPECT_NO_THROW(loadSceneFile(entry.path())) << entry.path().filename();
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+}
+
 }  // namespace
 }  // namespace tw
