@@ -71,8 +71,10 @@ void writeTexture(const fs::path& file, Rgb c) {
 class SdlWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Offscreen first: it needs no display. Failing that, whatever this machine has.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Offscreen first: it needs no display. Failing that, whatever this
+        // machine has. TW_SDL_TEST_DRIVER picks another (x11 under Xvfb).
+        const char* wanted = std::getenv("TW_SDL_TEST_DRIVER");
+        setenv("SDL_VIDEODRIVER", wanted && *wanted ? wanted : "offscreen", 1);
         if (sdlVideoAvailable(&why_)) return;
         unsetenv("SDL_VIDEODRIVER");
         std::string other;
@@ -81,9 +83,19 @@ protected:
             skip_ = true;
         }
     }
+    // Held for the whole suite: an X server that sees its last client go
+    // resets, and a window opened meanwhile finds no display.
+    static void holdVideo() {
+        if (!skip_ && !held_) held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    static void TearDownTestSuite() {
+        if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        held_ = false;
+    }
 
     void SetUp() override {
         if (skip_) GTEST_SKIP() << why_;
+        holdVideo();
         std::random_device rd;
         dir_ = fs::temp_directory_path() / ("tw_sdl_test_" + std::to_string(rd()));
         fs::create_directories(dir_);
@@ -101,6 +113,7 @@ protected:
     }
 
     static inline bool skip_ = false;
+    static inline bool held_ = false;
     static inline std::string why_;
     fs::path dir_;
 };
@@ -127,7 +140,22 @@ Element* panel(Element& parent, const std::string& name, Vec2 at, Vec2 size) {
     return e;
 }
 
-TEST_F(SdlWindowTest, DrawsTheSceneAsTheScreenshotShows) {
+// "" lets SDL choose (a GPU renderer where there is one); "software" is the fallback.
+class SdlRendererTest : public SdlWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        SdlWindowTest::SetUp();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
+    }
+    void TearDown() override {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        SdlWindowTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlRendererTest, ::testing::Values("", "software"));
+
+TEST_P(SdlRendererTest, DrawsTheSceneAsTheScreenshotShows) {
     writeTexture(dir_ / "Tex/Red.png", {255, 0, 0});
     writeTexture(dir_ / "Tex/Back.png", {0, 0, 255});
     writeTexture(dir_ / "Tex/Face.png", {255, 255, 0});
@@ -159,6 +187,9 @@ TEST_F(SdlWindowTest, DrawsTheSceneAsTheScreenshotShows) {
     Element* label = panel(canvas, "Label", {40, 1680}, {1000, 200});
     label->setText(Text{"HH", 120, Color{1, 1, 1, 1}, TextAlign::Left, true});
 
+    if (*GetParam()) {
+        EXPECT_EQ(window.rendererName(), GetParam());
+    }
     const fs::path png = dir_ / "shots" / "scene.png";
     ASSERT_TRUE(window.render(png));
     Picture pic(png);
@@ -263,6 +294,67 @@ TEST_F(SdlWindowTest, EventsBecomeInputAndCallbacks) {
     window.frame();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(window.quitRequested());
+}
+
+TEST_F(SdlWindowTest, TheFirstFingerIsThePointer) {
+    FakeHost host(540, 960);
+    SdlWindow window(host.engine(), options());
+    const Vec2 p = *host.targetPoint("PileTable3");
+    auto finger = [&](Uint32 type, SDL_FingerID id, Vec2 at) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = at.x / 540;  // fractions of the window
+        ev.tfinger.y = at.y / 960;
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    };
+    const Vec2 elsewhere = *host.targetPoint("2_12");
+    finger(SDL_FINGERDOWN, 7, p);
+    finger(SDL_FINGERDOWN, 8, elsewhere);  // a second finger is ignored
+    finger(SDL_FINGERUP, 8, elsewhere);
+    finger(SDL_FINGERUP, 7, p);
+    window.frame();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"PileTable3:down", "PileTable3:up", "PileTable3:click"}));
+}
+
+TEST_F(SdlWindowTest, RunEndsWhenTheWindowIsClosedOrTheGameQuits) {
+    Engine engine(1080, 1920);
+    SdlWindow window(engine, options());
+    int quits = 0;
+    window.setCallbacks({{}, {}, [&] { ++quits; }});
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&q), 1);
+    window.run();
+    EXPECT_EQ(quits, 1);
+
+    // The game's own quit ends the loop without asking it to save again.
+    Engine engine2(1080, 1920);
+    SdlWindow window2(engine2, options());
+    int frames = 0;
+    engine2.addUpdater([&] {
+        if (++frames == 3) window2.requestQuit();
+    });
+    window2.setCallbacks({{}, {}, [&] { ++quits; }});
+    window2.run();
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(SdlWindowTest, TheSettledScreenshotWaitsForAnimationsToEnd) {
+    Engine engine(1080, 1920);
+    SdlWindow window(engine, options());
+    Element* box = panel(engine.canvas(), "Box", {0, 0}, {200, 200});
+    box->setTint(Color{1, 0, 0, 1});
+    engine.tweens.moveAnchored(*box, {800, 1600}, 0.2f);
+    const fs::path png = dir_ / "settled.png";
+    ASSERT_TRUE(screenshotWhenSettled(window, png, 30));
+    EXPECT_TRUE(engine.idle());
+    Picture pic(png);
+    ASSERT_TRUE(pic.ok());
+    // The box ended at canvas (800..1000, 1600..1800): screen (400..500, 60..160).
+    EXPECT_TRUE(near(pic, 450, 110, {255, 0, 0}, "the box where its move ended"));
+    EXPECT_TRUE(near(pic, 50, 910, {0, 0, 0}, "where it started"));
 }
 
 TEST_F(SdlWindowTest, TheScriptDriverRunsOnTheWindow) {

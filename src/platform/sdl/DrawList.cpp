@@ -45,16 +45,22 @@ void addText(std::vector<DrawItem>& out, const Element& e, bool world, const Dra
 }
 
 void addWorld(Engine& engine, std::vector<DrawItem>& out) {
-    std::vector<const Element*> all;
-    for (const auto& c : engine.world().children()) collect(*c, all);
+    std::vector<const Element*> found;
+    for (const auto& c : engine.world().children()) collect(*c, found);
+    struct Deep {
+        float z;
+        const Element* e;
+    };
+    std::vector<Deep> all;
+    all.reserve(found.size());
+    for (const Element* e : found) {
+        if (e->sprite() || e->text()) all.push_back({e->worldPosition().z, e});
+    }
     // Far to near; the stable sort keeps tree order among equal depths.
-    std::stable_sort(all.begin(), all.end(), [](const Element* a, const Element* b) {
-        return a->worldPosition().z > b->worldPosition().z;
-    });
+    std::stable_sort(all.begin(), all.end(), [](const Deep& a, const Deep& b) { return a.z > b.z; });
     const Camera& cam = engine.camera;
     const float ppu = cam.pixelsPerUnit();
-    for (const Element* e : all) {
-        if (!e->sprite() && !e->text()) continue;
+    for (const auto& [z, e] : all) {
         const float groupAlpha = e->alphaInHierarchy();
         if (groupAlpha <= 0) continue;
         const Vec3 scale = e->worldScale();
