@@ -15,7 +15,8 @@ using namespace tw;
 void populate(Engine& engine) {
     for (int i = 0; i < 52; ++i) {
         Element* c = engine.world().createChild(std::to_string(i));
-        c->setLocalPosition({static_cast<float>(i % 7) - 3, -0.3f * static_cast<float>(i / 7), -0.01f * i});
+        c->setLocalPosition(
+            {static_cast<float>(i % 7) - 3, -0.3f * static_cast<float>(i / 7), -0.01f * i});
         c->setHitBox(HitBox{{0, 0}, {1, 1.4f}});
         c->createChild("Back")->setTexture("back");
         c->createChild("Face")->setTexture("face");

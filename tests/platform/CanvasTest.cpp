@@ -7,7 +7,11 @@ namespace tw {
 namespace {
 
 TEST(Canvas, ShorterScreenSideIs1080Units) {
-    struct Case { int w, h; Vec2 size; float scale; };
+    struct Case {
+        int w, h;
+        Vec2 size;
+        float scale;
+    };
     const Case cases[] = {{1080, 1920, {1080, 1920}, 1},
                           {540, 960, {1080, 1920}, 0.5f},
                           {2400, 1080, {2400, 1080}, 1},
@@ -24,7 +28,11 @@ TEST(Canvas, ShorterScreenSideIs1080Units) {
 
 TEST(Canvas, LayoutRectCases) {
     const Rect parent{100, 50, 1000, 2000};
-    struct Case { const char* what; CanvasRect r; Rect expected; };
+    struct Case {
+        const char* what;
+        CanvasRect r;
+        Rect expected;
+    };
     CanvasRect centred;
     centred.sizeDelta = {200, 100};
     CanvasRect stretched;

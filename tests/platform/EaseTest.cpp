@@ -21,7 +21,11 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Ease, KnownValues) {
-    struct Case { Ease e; float t; float v; };
+    struct Case {
+        Ease e;
+        float t;
+        float v;
+    };
     const Case cases[] = {
         {Ease::linear, 0.3f, 0.3f},
         {Ease::easeInQuad, 0.5f, 0.25f},

@@ -129,10 +129,22 @@ TEST(Element, EverySetterMovesTheRevision) {
     const std::vector<std::pair<const char*, Setter>> setters = {
         {"name", [&] { e->setName("F"); }},
         {"active", [&] { e->setActive(false); }},
-        {"position", [&] { e->setLocalPosition({1, 0, 0}); }},
-        {"world position", [&] { e->setWorldPosition({2, 0, 0}); }},
-        {"scale", [&] { e->setLocalScale({2, 2, 2}); }},
-        {"rotation", [&] { e->setLocalRotation({0, 90, 0}); }},
+        {"position",
+         [&] {
+             e->setLocalPosition({1, 0, 0});
+         }},
+        {"world position",
+         [&] {
+             e->setWorldPosition({2, 0, 0});
+         }},
+        {"scale",
+         [&] {
+             e->setLocalScale({2, 2, 2});
+         }},
+        {"rotation",
+         [&] {
+             e->setLocalRotation({0, 90, 0});
+         }},
         {"sorting", [&] { e->setSortingOrder(3); }},
         {"alpha", [&] { e->setAlpha(0.5f); }},
         {"texture", [&] { e->setTexture("T"); }},

@@ -36,7 +36,8 @@ TEST(Engine, FrameOrderAndIdle) {
     card->setHitBox(HitBox{});
     card->addBehaviour<Clicker>()->order = &order;
     engine.addUpdater([&] {
-        order.push_back(engine.input.pointerReleasedThisFrame() ? "update after release" : "update");
+        order.push_back(engine.input.pointerReleasedThisFrame() ? "update after release"
+                                                                : "update");
     });
     EXPECT_TRUE(engine.idle());
     auto routine = [&]() -> Routine {
@@ -49,7 +50,8 @@ TEST(Engine, FrameOrderAndIdle) {
     engine.input.queuePointerDown({540, 960});
     engine.input.queuePointerUp({540, 960});
     engine.frame(0);
-    EXPECT_EQ(order, (std::vector<std::string>{"release", "update after release", "routine", "tween"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"release", "update after release", "routine", "tween"}));
     EXPECT_TRUE(engine.idle());
     engine.frame(0.5);
     EXPECT_EQ(order.back(), "update");

@@ -40,7 +40,11 @@ TEST_F(RoutineTest, RunsToTheFirstWaitWhenStarted) {
 }
 
 TEST_F(RoutineTest, WaitsEndInTheExactFrame) {
-    struct Case { bool realtime; float seconds; int frames; };
+    struct Case {
+        bool realtime;
+        float seconds;
+        int frames;
+    };
     const Case cases[] = {{true, 1.12f, 68}, {false, 0.5f, 30}, {true, 1.f / 60, 1}, {false, 0, 0}};
     for (const auto& c : cases) {
         std::vector<std::string> log;

@@ -60,10 +60,15 @@ TEST(SceneLoader, ReadsEveryField) {
 }
 
 TEST(SceneLoader, FaultsNameTheElementPath) {
-    struct Case { const char* doc; const char* mentions; };
+    struct Case {
+        const char* doc;
+        const char* mentions;
+    };
     const Case cases[] = {
-        {R"({"name": "A", "children": [{"name": "B", "postion": [1, 2]}]})", "A/B: unknown key \"postion\""},
-        {R"({"name": "A", "children": [{"name": "B", "sprite": {"texure": "x"}}]})", "A/B: unknown key \"sprite.texure\""},
+        {R"({"name": "A", "children": [{"name": "B", "postion": [1, 2]}]})",
+         "A/B: unknown key \"postion\""},
+        {R"({"name": "A", "children": [{"name": "B", "sprite": {"texure": "x"}}]})",
+         "A/B: unknown key \"sprite.texure\""},
         {R"({"name": "A", "text": {"align": "middle"}})", "A: \"text.align\""},
         {R"({"name": "A", "sprite": {"side": "back"}})", "A: \"sprite.side\""},
         {R"({"name": "A", "sprite": {"tint": [0, 0, 256, 0]}})", "A: \"sprite.tint\""},

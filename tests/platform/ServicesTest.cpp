@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdlib.h>
 
 #include "TempDir.h"
 #include "platform/services/Analytics.h"
@@ -30,6 +30,11 @@ TEST(Preferences, RoundTripThroughTheFile) {
         p.setInt("gone", 1);
         p.deleteKey("gone");
         p.flush();
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            names.push_back(e.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});  // no temporary left
     }  // and once more on destruction: nothing changed, nothing written
     FilePreferences q(file);
     EXPECT_EQ(q.getInt("freeMagic"), 2);
@@ -93,8 +98,10 @@ struct EnvGuard {
         if (const char* v = getenv(name.c_str())) old = v;
     }
     ~EnvGuard() {
-        if (old) setenv(name.c_str(), old->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 
@@ -152,8 +159,10 @@ TEST(Analytics, OneJsonObjectPerLine) {
     while (std::getline(lines, line)) docs.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0], nlohmann::json::parse(R"({"event":"NEW_GAME_RANDOM","params":{}})"));
-    EXPECT_EQ(docs[1], nlohmann::json::parse(
-                           R"({"event":"SET_DRAW","params":{"BOOLVALUE":"True","FROM":"settings \"menu\""}})"));
+    EXPECT_EQ(
+        docs[1],
+        nlohmann::json::parse(
+            R"({"event":"SET_DRAW","params":{"BOOLVALUE":"True","FROM":"settings \"menu\""}})"));
 
     RecordingAnalytics rec;
     rec.send("A", {{"K", "1"}});

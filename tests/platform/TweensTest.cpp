@@ -20,9 +20,15 @@ struct TweensTest : ::testing::Test {
 };
 
 TEST_F(TweensTest, LandsExactlyOnTheTargetInTheExpectedFrame) {
-    struct Case { Ease ease; float seconds; int frames; };
-    const Case cases[] = {{Ease::linear, 0.5f, 30}, {Ease::easeOutQuint, 0.3f, 18},
-                          {Ease::easeOutBack, 1.12f, 68}, {Ease::easeInOutQuad, 0, 1}};
+    struct Case {
+        Ease ease;
+        float seconds;
+        int frames;
+    };
+    const Case cases[] = {{Ease::linear, 0.5f, 30},
+                          {Ease::easeOutQuint, 0.3f, 18},
+                          {Ease::easeOutBack, 1.12f, 68},
+                          {Ease::easeInOutQuad, 0, 1}};
     for (const auto& c : cases) {
         card->setLocalPosition({0, 0, 0});
         int doneAt = -1;

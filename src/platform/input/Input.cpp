@@ -31,10 +31,18 @@ void InputSystem::dispatch() {
     events.swap(queue_);
     for (const Queued& q : events) {
         switch (q.kind) {
-            case Queued::Kind::Down: down(q.screen); break;
-            case Queued::Kind::Move: move(q.screen); break;
-            case Queued::Kind::Up: up(q.screen); break;
-            case Queued::Kind::Back: backThisFrame_ = true; break;
+            case Queued::Kind::Down:
+                down(q.screen);
+                break;
+            case Queued::Kind::Move:
+                move(q.screen);
+                break;
+            case Queued::Kind::Up:
+                up(q.screen);
+                break;
+            case Queued::Kind::Back:
+                backThisFrame_ = true;
+                break;
         }
     }
 }
@@ -72,8 +80,9 @@ std::vector<Element*> InputSystem::uiDrawOrder() const {
     // Canvases by sorting order, and inside each its top-level children by
     // sorting order (popups), then tree order: the order they are drawn in.
     std::vector<Element*> roots = canvasRoots_;
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Element* a, const Element* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(roots.begin(), roots.end(), [](const Element* a, const Element* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    });
     std::vector<Element*> out;
     for (Element* root : roots) {
         if (!root->activeInHierarchy()) continue;
@@ -100,7 +109,8 @@ std::vector<Element*> InputSystem::raycastUi(Vec2 screen) const {
         if (!e->raycastTarget() && !e->behaviour<PointerHandler>()) continue;
         // Which canvas it belongs to: the root it was collected under.
         const Element* root = e;
-        while (root && std::find(canvasRoots_.begin(), canvasRoots_.end(), root) == canvasRoots_.end()) {
+        while (root &&
+               std::find(canvasRoots_.begin(), canvasRoots_.end(), root) == canvasRoots_.end()) {
             root = root->parent();
         }
         if (!root) continue;
@@ -128,9 +138,11 @@ std::vector<Element*> InputSystem::raycastWorld(Vec2 world) const {
         const float cy = pos.y + sc.y * hb->center.y;
         const float hw = hb->size.x * std::abs(sc.x) / 2;
         const float hh = hb->size.y * std::abs(sc.y) / 2;
-        if (std::abs(world.x - cx) <= hw && std::abs(world.y - cy) <= hh) hits.push_back({e, pos.z});
+        if (std::abs(world.x - cx) <= hw && std::abs(world.y - cy) <= hh)
+            hits.push_back({e, pos.z});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.z < b.z; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.z < b.z; });
     std::vector<Element*> out;
     out.reserve(hits.size());
     for (const Hit& h : hits) out.push_back(h.e);
@@ -156,7 +168,8 @@ void InputSystem::down(Vec2 s) {
     pressTarget_ = hitAt(s);
     pressHandler_ = pressTarget_ ? handlerOf(pressTarget_) : nullptr;
     targetLife_ = pressTarget_ ? pressTarget_->lifeToken() : std::weak_ptr<const bool>{};
-    pressLife_ = pressHandler_ ? pressHandler_->element()->lifeToken() : std::weak_ptr<const bool>{};
+    pressLife_ =
+        pressHandler_ ? pressHandler_->element()->lifeToken() : std::weak_ptr<const bool>{};
     if (pressHandler_) pressHandler_->onPointerDown(makeEvent(s));
 }
 

@@ -150,7 +150,8 @@ bool Routines::anyWaiting(float timeScale) const {
         if (e->stopRequested || e->routine.done()) continue;
         // Frozen game time only moves again through code that runs in a frame
         // anyway (a popup closing after a click).
-        if (e->routine.handle().promise().wait.kind == WaitCondition::Kind::GameTime && timeScale == 0) {
+        if (e->routine.handle().promise().wait.kind == WaitCondition::Kind::GameTime &&
+            timeScale == 0) {
             continue;
         }
         return true;
@@ -182,9 +183,13 @@ void Routines::update(float scaledDelta, float unscaledDelta) {
                 w.remaining -= unscaledDelta;
                 ready = w.remaining <= kEpsilon;
                 break;
-            case WaitCondition::Kind::Until: ready = !w.until || w.until(); break;
+            case WaitCondition::Kind::Until:
+                ready = !w.until || w.until();
+                break;
             case WaitCondition::Kind::NextFrame:
-            case WaitCondition::Kind::None: ready = true; break;
+            case WaitCondition::Kind::None:
+                ready = true;
+                break;
         }
         // The condition may have stopped this routine (or others).
         if (ready && find(id)) resume(id);

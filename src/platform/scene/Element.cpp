@@ -57,7 +57,8 @@ void CanvasRect::setOffsetMax(Vec2 v) {
 
 // ---- Element ----
 
-Element::Element(std::string name) : name_(std::move(name)), life_(std::make_shared<const bool>(true)) {
+Element::Element(std::string name)
+    : name_(std::move(name)), life_(std::make_shared<const bool>(true)) {
     bumpSceneRevision();
 }
 
@@ -253,7 +254,8 @@ void Element::setWorldPosition(Vec3 p) {
     auto solve = [](float target, float o, float k, float keep) {
         return k != 0 ? (target - o) / k : keep;
     };
-    setLocalPosition({solve(p.x, origin.x, s.x, position_.x), solve(p.y, origin.y, s.y, position_.y),
+    setLocalPosition({solve(p.x, origin.x, s.x, position_.x),
+                      solve(p.y, origin.y, s.y, position_.y),
                       solve(p.z, origin.z, s.z, position_.z)});
 }
 

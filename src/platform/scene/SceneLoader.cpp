@@ -16,11 +16,12 @@ namespace {
 using nlohmann::json;
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view source) : source_(source) {}
 
     std::unique_ptr<Element> element(const json& j, const std::string& parentPath) {
-        if (!j.is_object()) fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an element must be an object");
+        if (!j.is_object())
+            fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an element must be an object");
         auto nameIt = j.find("name");
         const std::string where = parentPath.empty() ? "(root)" : parentPath + "/?";
         if (nameIt == j.end() || !nameIt->is_string()) fail(where, "missing \"name\"");
@@ -64,7 +65,7 @@ public:
         return e;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& path, const std::string& what) const {
         throw SceneError(std::string(source_) + ": " + path + ": " + what);
     }
@@ -142,10 +143,15 @@ private:
         if (v.contains("size")) s.size = vec2(v["size"], path, "sprite.size");
         if (v.contains("side")) {
             const std::string side = string(v["side"], path, "sprite.side");
-            if (side == "both") s.side = SpriteSide::Both;
-            else if (side == "front") s.side = SpriteSide::Front;
-            else if (side == "turned") s.side = SpriteSide::Turned;
-            else fail(path, "\"sprite.side\" must be \"front\", \"turned\" or \"both\", not \"" + side + "\"");
+            if (side == "both")
+                s.side = SpriteSide::Both;
+            else if (side == "front")
+                s.side = SpriteSide::Front;
+            else if (side == "turned")
+                s.side = SpriteSide::Turned;
+            else
+                fail(path, "\"sprite.side\" must be \"front\", \"turned\" or \"both\", not \"" +
+                               side + "\"");
         }
         return s;
     }
@@ -159,10 +165,15 @@ private:
         if (v.contains("bold")) t.bold = boolean(v["bold"], path, "text.bold");
         if (v.contains("align")) {
             const std::string a = string(v["align"], path, "text.align");
-            if (a == "left") t.align = TextAlign::Left;
-            else if (a == "center") t.align = TextAlign::Center;
-            else if (a == "right") t.align = TextAlign::Right;
-            else fail(path, "\"text.align\" must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
+            if (a == "left")
+                t.align = TextAlign::Left;
+            else if (a == "center")
+                t.align = TextAlign::Center;
+            else if (a == "right")
+                t.align = TextAlign::Right;
+            else
+                fail(path,
+                     "\"text.align\" must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
         }
         return t;
     }

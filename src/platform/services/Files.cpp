@@ -38,7 +38,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          const std::filesystem::path& tmpIn) {
-    const std::filesystem::path tmp = tmpIn.empty() ? std::filesystem::path(target.string() + ".tmp") : tmpIn;
+    const std::filesystem::path tmp =
+        tmpIn.empty() ? std::filesystem::path(target.string() + ".tmp") : tmpIn;
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log::error("cannot write " + tmp.string() + ": " + why());

@@ -27,10 +27,14 @@ State& state() {
 
 const char* tag(Level level) {
     switch (level) {
-        case Level::Debug: return "[DEBUG] ";
-        case Level::Info: return "[INFO] ";
-        case Level::Warning: return "[WARN] ";
-        case Level::Error: return "[ERROR] ";
+        case Level::Debug:
+            return "[DEBUG] ";
+        case Level::Info:
+            return "[INFO] ";
+        case Level::Warning:
+            return "[WARN] ";
+        case Level::Error:
+            return "[ERROR] ";
     }
     return "[INFO] ";
 }
@@ -40,9 +44,12 @@ std::string oneLine(Level level, std::string_view message) {
     std::string line = tag(level);
     line.reserve(line.size() + message.size() + 1);
     for (const char c : message) {
-        if (c == '\n') line += "\\n";
-        else if (c == '\r') line += "\\r";
-        else line += c;
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
     }
     line += '\n';
     return line;
@@ -57,7 +64,8 @@ void setFile(const std::filesystem::path& file) {
     s.file.clear();
     if (file.empty()) return;  // back to stderr only
     s.file.open(file, std::ios::app | std::ios::binary);
-    if (!s.file) std::cerr << tag(Level::Warning) << "cannot open the log file " << file.string() << '\n';
+    if (!s.file)
+        std::cerr << tag(Level::Warning) << "cannot open the log file " << file.string() << '\n';
 }
 
 void setStderr(bool on) {

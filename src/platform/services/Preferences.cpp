@@ -25,7 +25,8 @@ FilePreferences::FilePreferences(std::filesystem::path file) : file_(std::move(f
         return;
     }
     for (const auto& [key, v] : doc.items()) {
-        if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
+        if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+            v.get<int64_t>() <= INT32_MAX) {
             values_[key] = static_cast<int>(v.get<int64_t>());
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();
@@ -50,7 +51,8 @@ void FilePreferences::setInt(const std::string& key, int value) {
     dirty_ = true;
 }
 
-std::string FilePreferences::getString(const std::string& key, const std::string& defaultValue) const {
+std::string FilePreferences::getString(const std::string& key,
+                                       const std::string& defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
@@ -77,11 +79,14 @@ void FilePreferences::flush() {
     if (!dirty_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, v] : values_) {
-        if (const int* i = std::get_if<int>(&v)) doc[key] = *i;
-        else doc[key] = std::get<std::string>(v);
+        if (const int* i = std::get_if<int>(&v))
+            doc[key] = *i;
+        else
+            doc[key] = std::get<std::string>(v);
     }
     // Bytes that are not UTF-8 must not make the write throw.
-    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text =
+        doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code ec;
     if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
     if (writeFileAtomically(file_, text)) dirty_ = false;

@@ -13,7 +13,8 @@ void Time::beginFrame(double realNow) {
         unscaledDeltaTime_ = 0;
     } else {
         // A clock that steps back gives an empty frame, never a negative one.
-        const double d = std::clamp(realNow - realNow_, 0.0, static_cast<double>(kMaximumDeltaTime));
+        const double d =
+            std::clamp(realNow - realNow_, 0.0, static_cast<double>(kMaximumDeltaTime));
         unscaledDeltaTime_ = static_cast<float>(d);
         realNow_ = std::max(realNow, realNow_);
     }

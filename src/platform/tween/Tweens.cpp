@@ -54,30 +54,44 @@ struct Tweens::Tween {
             }
             case Kind::Color: {
                 Color c;
-                if (element->sprite()) c = element->sprite()->tint;
-                else if (element->text()) c = element->text()->color;
+                if (element->sprite())
+                    c = element->sprite()->tint;
+                else if (element->text())
+                    c = element->text()->color;
                 return {c.r, c.g, c.b, c.a};
             }
-            case Kind::Alpha: return {element->alpha(), 0, 0, 0};
-            case Kind::Value: return from;
+            case Kind::Alpha:
+                return {element->alpha(), 0, 0, 0};
+            case Kind::Value:
+                return from;
         }
         return from;
     }
 
     void write(const std::array<float, 4>& v) const {
         switch (kind) {
-            case Kind::Move: element->setLocalPosition({v[0], v[1], v[2]}); break;
+            case Kind::Move:
+                element->setLocalPosition({v[0], v[1], v[2]});
+                break;
             case Kind::MoveAnchored:
                 // Only interface elements have an anchored position to move.
                 if (element->rect()) element->editRect().anchoredPosition = {v[0], v[1]};
                 break;
-            case Kind::Scale: element->setLocalScale({v[0], v[1], v[2]}); break;
-            case Kind::Rotate: element->setLocalRotation({v[0], v[1], v[2]}); break;
-            case Kind::Color:
-                if (element->sprite()) element->setTint({v[0], v[1], v[2], v[3]});
-                else if (element->text()) element->setTextColor({v[0], v[1], v[2], v[3]});
+            case Kind::Scale:
+                element->setLocalScale({v[0], v[1], v[2]});
                 break;
-            case Kind::Alpha: element->setAlpha(v[0]); break;
+            case Kind::Rotate:
+                element->setLocalRotation({v[0], v[1], v[2]});
+                break;
+            case Kind::Color:
+                if (element->sprite())
+                    element->setTint({v[0], v[1], v[2], v[3]});
+                else if (element->text())
+                    element->setTextColor({v[0], v[1], v[2], v[3]});
+                break;
+            case Kind::Alpha:
+                element->setAlpha(v[0]);
+                break;
             case Kind::Value:
                 if (set) set(v[0]);
                 break;
