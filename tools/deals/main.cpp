@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     std::string outDir, checkDir;
     uint64_t seed = 2024;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    int candidates = 4400;
+    int candidates = 6000;
     uint64_t budgetNodes = 200000;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -53,9 +53,11 @@ std::string drawToken(int n) {
 
 }  // namespace
 
-std::optional<PlanLine> planToLine(std::string_view dealCode, int k, const std::vector<Move>& plan) {
+std::optional<PlanLine> planToLine(std::string_view dealCode, int k, const std::vector<Move>& plan,
+                                   std::vector<Move>* played) {
     State s = initialState(dealCode);
     PlanLine out;
+    if (played) played->clear();
     for (Move m : plan) {
         if (!relocate(s, m) || !moveLegal(s, m, k)) return std::nullopt;
         std::string token;
@@ -92,6 +94,7 @@ std::optional<PlanLine> planToLine(std::string_view dealCode, int k, const std::
         ++out.steps;
         ++out.moves;
         applyMove(s, m);
+        if (played) played->push_back(m);
         if (s.won()) break;
     }
     if (!s.won()) return std::nullopt;
@@ -152,7 +155,9 @@ std::vector<Move> shortenPlan(std::string_view dealCode, int k, std::vector<Move
         }
         if (!improved) break;
     }
-    return plan;
+    std::vector<Move> played;
+    planToLine(dealCode, k, plan, &played);
+    return played;
 }
 
 }  // namespace tw::solver

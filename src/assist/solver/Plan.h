@@ -23,11 +23,14 @@ struct PlanLine {
 // Plays the plan from the deal; moves are matched by the card they carry, so
 // a plan with moves taken out still plays where it can. Nothing when a move
 // is illegal or the plan does not end with every card on the foundations.
+// With `played`, also the moves as played (talon indexes, columns and counts
+// of the moment).
 std::optional<PlanLine> planToLine(std::string_view dealCode, int cardsToDraw,
-                                   const std::vector<Move>& plan);
+                                   const std::vector<Move>& plan, std::vector<Move>* played = nullptr);
 
 // Takes out moves the win does not need (a move undone later, a detour) as
 // long as the plan still wins with fewer playback steps.
+// The result is as played.
 std::vector<Move> shortenPlan(std::string_view dealCode, int cardsToDraw, std::vector<Move> plan);
 
 }  // namespace tw::solver

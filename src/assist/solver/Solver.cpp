@@ -125,6 +125,9 @@ public:
     }
 
     uint64_t nodes() const { return nodes_; }
+    size_t memoryBytes() const {
+        return tt_.bytes() + stack_.capacity() * sizeof(Frame) + path_.capacity() * sizeof(Move);
+    }
 
 private:
     bool outOfBudget() const {
@@ -367,6 +370,7 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
     Search fast(cardsToDraw, quick, true);
     result.verdict = fast.run(root, plan);
     result.nodes = fast.nodes();
+    result.memoryBytes = fast.memoryBytes();
     if (result.verdict != Verdict::won) {
         Budget rest = budget;
         if (rest.maxNodes) rest.maxNodes -= result.nodes;
@@ -380,6 +384,7 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
         Search full(cardsToDraw, rest, false);
         result.verdict = full.run(root, plan);
         result.nodes += full.nodes();
+        result.memoryBytes = std::max(result.memoryBytes, full.memoryBytes());
     }
     if (result.verdict == Verdict::won) {
         result.plan = shortenPlan(dealCode, cardsToDraw, std::move(plan));

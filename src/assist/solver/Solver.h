@@ -30,6 +30,7 @@ struct SolveResult {
     int steps = 0;           // playback steps of the solution (a draw, a turn-over, a move)
     uint64_t nodes = 0;      // positions expanded
     double millis = 0;
+    size_t memoryBytes = 0;  // the largest search's tables and stack
     std::string error;  // set when the deal code or draw count cannot be solved
 };
 
