@@ -38,11 +38,13 @@ TEST(TurnWidthTest, NarrowsWithTheCosine) {
 
 std::vector<std::string> names(const std::vector<DrawItem>& items) {
     std::vector<std::string> out;
-    for (const auto& d : items) out.push_back(d.element->name() + (d.kind == DrawItem::Kind::Text ? "#text" : ""));
+    for (const auto& d : items)
+        out.push_back(d.element->name() + (d.kind == DrawItem::Kind::Text ? "#text" : ""));
     return out;
 }
 
-Element* sprite(Element& parent, const std::string& name, Vec3 at, SpriteSide side = SpriteSide::Both) {
+Element* sprite(Element& parent, const std::string& name, Vec3 at,
+                SpriteSide side = SpriteSide::Both) {
     Element* e = parent.createChild(name);
     e->setLocalPosition(at);
     e->setSprite(Sprite{"Tex/" + name, Color{}, {1, 1}, side});
@@ -71,8 +73,9 @@ TEST(DrawListTest, TableFarToNearInTreeOrderThenCanvasBySortingOrder) {
     text->setRect(CanvasRect{});
     text->setString("hello");
 
-    EXPECT_EQ(names(buildDrawList(engine)),
-              (std::vector<std::string>{"FarA", "FarB", "Near", "Bottom", "Label#text", "Top", "InTop"}));
+    EXPECT_EQ(
+        names(buildDrawList(engine)),
+        (std::vector<std::string>{"FarA", "FarB", "Near", "Bottom", "Label#text", "Top", "InTop"}));
 }
 
 TEST(DrawListTest, WorldQuadsGoThroughTheCamera) {

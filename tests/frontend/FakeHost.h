@@ -13,7 +13,7 @@
 namespace tw::test {
 
 class Recorder : public PointerHandler {
-public:
+  public:
     explicit Recorder(std::vector<std::string>& log) : log_(log) {}
     void onPointerDown(const PointerEvent& e) override { note("down", e); }
     void onBeginDrag(const PointerEvent& e) override { note("begin", e); }
@@ -27,7 +27,7 @@ public:
     int drags = 0;
     Vec2 last{};
 
-private:
+  private:
     void note(const char* what, const PointerEvent& e) {
         log_.push_back(element()->name() + ":" + what);
         last = e.screen;
@@ -36,7 +36,7 @@ private:
 };
 
 class FakeHost : public ScriptHost {
-public:
+  public:
     FakeHost(int width = 1080, int height = 1920) : engine_(width, height) {
         card = addWorld("2_12", {-1, 0, 0});
         pile = addWorld("PileTable3", {1, -2, 0});
@@ -85,7 +85,7 @@ public:
     int backgrounds = 0, foregrounds = 0, quits = 0;
     bool dumpThrows = false;
 
-private:
+  private:
     Recorder* addWorld(const std::string& name, Vec3 at) {
         Element* e = engine_.world().createChild(name);
         e->setLocalPosition(at);

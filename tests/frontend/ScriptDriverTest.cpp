@@ -24,7 +24,7 @@ Outcome runOn(FakeHost& host, FrameRunner& runner, const std::string& script) {
 }
 
 class ScriptDriverTest : public ::testing::Test {
-protected:
+  protected:
     FakeHost host;
     HeadlessRunner runner{host.engine()};
     Outcome run(const std::string& script) { return runOn(host, runner, script); }
@@ -42,13 +42,15 @@ TEST_F(ScriptDriverTest, TapAtPixelsHitsWhatIsThere) {
     std::ostringstream s;
     s << "tap " << p.x << "," << p.y << "\n";
     EXPECT_EQ(run(s.str()).code, 0);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"PileTable3:down", "PileTable3:up", "PileTable3:click"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"PileTable3:down", "PileTable3:up", "PileTable3:click"}));
 }
 
 TEST_F(ScriptDriverTest, DragCrossesTheThresholdAndEndsAtTheSecondTarget) {
     const Outcome r = run("drag 2_12 PileTable3\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(host.log, (std::vector<std::string>{"2_12:down", "2_12:begin", "2_12:end", "2_12:up"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"2_12:down", "2_12:begin", "2_12:end", "2_12:up"}));
     EXPECT_GE(host.card->drags, kDragSteps - 1);
     const Vec2 b = *host.targetPoint("PileTable3");
     EXPECT_FLOAT_EQ(host.card->last.x, b.x);
@@ -142,15 +144,18 @@ TEST_P(ScriptErrorTest, NamesTheLineAndTheWordAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptErrorTest,
-    ::testing::Values(BadLine{"jump 2_12", "jump"}, BadLine{"Tap 2_12", "Tap"}, BadLine{"wait", "wait"},
-                      BadLine{"wait 1 2", "wait"}, BadLine{"wait soon", "soon"}, BadLine{"wait -1", "-1"},
-                      BadLine{"wait nan", "nan"}, BadLine{"wait 1s", "1s"}, BadLine{"tap 9_99", "9_99"},
-                      BadLine{"tap 10,y", "10,y"}, BadLine{"drag 2_12 Nowhere", "Nowhere"},
-                      BadLine{"drag 2_12", "drag"}, BadLine{"press", "press"}, BadLine{"release now", "release"},
-                      BadLine{"click NoSuchButton", "NoSuchButton"}, BadLine{"click HiddenButton", "HiddenButton"},
+    ::testing::Values(BadLine{"jump 2_12", "jump"}, BadLine{"Tap 2_12", "Tap"},
+                      BadLine{"wait", "wait"}, BadLine{"wait 1 2", "wait"},
+                      BadLine{"wait soon", "soon"}, BadLine{"wait -1", "-1"},
+                      BadLine{"wait nan", "nan"}, BadLine{"wait 1s", "1s"},
+                      BadLine{"tap 9_99", "9_99"}, BadLine{"tap 10,y", "10,y"},
+                      BadLine{"drag 2_12 Nowhere", "Nowhere"}, BadLine{"drag 2_12", "drag"},
+                      BadLine{"press", "press"}, BadLine{"release now", "release"},
+                      BadLine{"click NoSuchButton", "NoSuchButton"},
+                      BadLine{"click HiddenButton", "HiddenButton"},
                       BadLine{"resize 800", "resize"}, BadLine{"resize 0 600", "0"},
-                      BadLine{"resize 800 tall", "tall"}, BadLine{"dump now", "dump"}, BadLine{"quit now", "quit"},
-                      BadLine{"screenshot", "screenshot"},
+                      BadLine{"resize 800 tall", "tall"}, BadLine{"dump now", "dump"},
+                      BadLine{"quit now", "quit"}, BadLine{"screenshot", "screenshot"},
                       // the headless front end draws nothing
                       BadLine{"screenshot shot.png", "shot.png"}));
 
@@ -164,7 +169,7 @@ TEST_F(ScriptDriverTest, AFailureInTheGameNamesTheLine) {
 
 // A front end that can take screenshots receives the whole file name.
 class ShootingRunner : public HeadlessRunner {
-public:
+  public:
     using HeadlessRunner::HeadlessRunner;
     bool screenshot(const std::filesystem::path& p) override {
         shots.push_back(p);

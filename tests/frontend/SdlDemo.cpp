@@ -22,8 +22,11 @@ Element* card(Element& world, const std::string& face, Vec3 at, float turned) {
     c->createChild("Back")->setSprite(Sprite{kBack, Color{}, {0.72f, 1.03f}, SpriteSide::Front});
     // Pips and courts are drawn as two sets: "suit_rank", courts from rank 11.
     const bool court = std::stoi(face.substr(face.find('_') + 1)) >= 11;
-    c->createChild("Face")->setSprite(Sprite{std::string("Textures/Cards/HD/") + (court ? "Set77/" : "Set00/") + face,
-                                             Color{}, {0.72f, 1.03f}, SpriteSide::Turned});
+    c->createChild("Face")->setSprite(
+        Sprite{std::string("Textures/Cards/HD/") + (court ? "Set77/" : "Set00/") + face,
+               Color{},
+               {0.72f, 1.03f},
+               SpriteSide::Turned});
     return c;
 }
 
@@ -43,13 +46,17 @@ void buildScene(Engine& engine) {
     Element* felt = world.createChild("Background");
     felt->setLocalPosition({0, 0, 10});
     // The felt is drawn grey; the game tints it.
-    felt->setSprite(Sprite{"Textures/Backgrounds/background1", Color::bytes(60, 150, 90), {h * 2, h}, SpriteSide::Both});
+    felt->setSprite(Sprite{"Textures/Backgrounds/background1",
+                           Color::bytes(60, 150, 90),
+                           {h * 2, h},
+                           SpriteSide::Both});
 
     // The foundations, face up; then a tableau pile, face down under two open cards.
     const char* tops[] = {"0_1", "1_12", "2_13", "3_7"};
     for (int i = 0; i < 4; ++i) card(world, tops[i], {-2.4f + 0.8f * i + 1.6f, 3.6f, 0}, 180);
     card(world, "3_13", {-2.4f, 3.6f, 0}, 0);
-    for (int i = 0; i < 4; ++i) card(world, "1_" + std::to_string(i + 1), {-1.6f, 2.2f - 0.15f * i, -0.01f * i}, 0);
+    for (int i = 0; i < 4; ++i)
+        card(world, "1_" + std::to_string(i + 1), {-1.6f, 2.2f - 0.15f * i, -0.01f * i}, 0);
     card(world, "0_9", {-1.6f, 1.6f, -0.05f}, 180);
     card(world, "1_11", {-1.6f, 1.3f, -0.06f}, 180);
     Element* turning = card(world, "2_1", {0.8f, 1.8f, 0}, 0);
@@ -72,7 +79,8 @@ void buildScene(Engine& engine) {
     clock->setText(Text{"03:27", 52, Color{1, 0.9f, 0.5f, 1}, TextAlign::Right, true});
 
     Element* button = canvasBox(canvas, "NewGameButton", {0.5f, 0}, {0, 140}, {520, 150});
-    button->setSprite(Sprite{"Textures/UI/button", Color::bytes(40, 110, 200), {1, 1}, SpriteSide::Both});
+    button->setSprite(
+        Sprite{"Textures/UI/button", Color::bytes(40, 110, 200), {1, 1}, SpriteSide::Both});
     button->addBehaviour<Button>()->onClick = [] { std::puts("clicked"); };
     Element* caption = canvasBox(*button, "Text", {0.5f, 0.5f}, {0, 0}, {500, 130});
     caption->setText(Text{"New game", 60, Color{1, 1, 1, 1}, TextAlign::Center, true});
@@ -96,9 +104,13 @@ int main(int argc, char** argv) {
             shot = argv[++i];
         } else if (a == "--seconds" && more) {
             seconds = std::atof(argv[++i]);
-        } else if (a == "--size" && more && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {
+        } else if (a == "--size" && more &&
+                   std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {
         } else {
-            std::fprintf(stderr, "usage: %s [--assets DIR]... [--screenshot FILE] [--seconds S] [--size WxH]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--assets DIR]... [--screenshot FILE] [--seconds S] [--size WxH]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -108,7 +120,8 @@ int main(int argc, char** argv) {
         Engine engine(options.width, options.height);
         SdlWindow window(engine, options);
         buildScene(engine);
-        std::printf("video driver %s, renderer %s\n", window.videoDriver().c_str(), window.rendererName().c_str());
+        std::printf("video driver %s, renderer %s\n", window.videoDriver().c_str(),
+                    window.rendererName().c_str());
         if (!shot.empty()) {
             window.runFor(seconds < 0 ? 0.5 : seconds);
             return window.render(shot) ? 0 : 1;

@@ -2,7 +2,6 @@
 // as a PNG and read back pixel by pixel.
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +22,7 @@ struct Rgb {
 
 // A decoded screenshot.
 class Picture {
-public:
+  public:
     explicit Picture(const fs::path& png) {
         SDL_Surface* loaded = IMG_Load(png.string().c_str());
         if (!loaded) return;
@@ -41,10 +40,11 @@ public:
     Rgb at(int x, int y) const {
         const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
         const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
     }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
 };
 
@@ -55,21 +55,24 @@ private:
         std::abs(got.b - want.b) <= kTolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << what << " at (" << x << "," << y << "): got " << got.r << "," << got.g
-                                         << "," << got.b << " want " << want.r << "," << want.g << "," << want.b;
+    return ::testing::AssertionFailure()
+           << what << " at (" << x << "," << y << "): got " << got.r << "," << got.g << "," << got.b
+           << " want " << want.r << "," << want.g << "," << want.b;
 }
 
 void writeTexture(const fs::path& file, Rgb c) {
     fs::create_directories(file.parent_path());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b), 255));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                             static_cast<Uint8>(c.b), 255));
     ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
 }
 
 class SdlWindowTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // Offscreen first: it needs no display. Failing that, whatever this
         // machine has. TW_SDL_TEST_DRIVER picks another (x11 under Xvfb).
@@ -79,7 +82,8 @@ protected:
         unsetenv("SDL_VIDEODRIVER");
         std::string other;
         if (!sdlVideoAvailable(&other)) {
-            why_ = "no SDL video driver can start (offscreen: " + why_ + "; default: " + other + ")";
+            why_ =
+                "no SDL video driver can start (offscreen: " + why_ + "; default: " + other + ")";
             skip_ = true;
         }
     }
@@ -142,7 +146,7 @@ Element* panel(Element& parent, const std::string& name, Vec2 at, Vec2 size) {
 
 // "" lets SDL choose (a GPU renderer where there is one); "software" is the fallback.
 class SdlRendererTest : public SdlWindowTest, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override {
         SdlWindowTest::SetUp();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
@@ -160,7 +164,8 @@ TEST_P(SdlRendererTest, DrawsTheSceneAsTheScreenshotShows) {
     writeTexture(dir_ / "Tex/Back.png", {0, 0, 255});
     writeTexture(dir_ / "Tex/Face.png", {255, 255, 0});
     Engine engine(1080, 1920);
-    SdlWindow window(engine, options());  // 540x960: 96 pixels a world unit, half a pixel a canvas unit
+    SdlWindow window(engine,
+                     options());  // 540x960: 96 pixels a world unit, half a pixel a canvas unit
     ASSERT_EQ(engine.screenWidth(), 540);
     ASSERT_EQ(engine.screenHeight(), 960);
 
@@ -314,7 +319,8 @@ TEST_F(SdlWindowTest, TheFirstFingerIsThePointer) {
     finger(SDL_FINGERUP, 8, elsewhere);
     finger(SDL_FINGERUP, 7, p);
     window.frame();
-    EXPECT_EQ(host.log, (std::vector<std::string>{"PileTable3:down", "PileTable3:up", "PileTable3:click"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"PileTable3:down", "PileTable3:up", "PileTable3:click"}));
 }
 
 TEST_F(SdlWindowTest, RunEndsWhenTheWindowIsClosedOrTheGameQuits) {
@@ -362,7 +368,8 @@ TEST_F(SdlWindowTest, TheScriptDriverRunsOnTheWindow) {
     SdlWindow window(host.engine(), options());
     SdlRunner runner(window);
     const fs::path png = dir_ / "wide shot.png";
-    std::istringstream script("tap 2_12\nresize 640 400\nwait 0.05\nscreenshot " + png.string() + "\nquit\n");
+    std::istringstream script("tap 2_12\nresize 640 400\nwait 0.05\nscreenshot " + png.string() +
+                              "\nquit\n");
     std::ostringstream out, err;
     EXPECT_EQ(runScript(script, host, runner, out, err), 0) << err.str();
     EXPECT_EQ(host.log, (std::vector<std::string>{"2_12:down", "2_12:up", "2_12:click"}));

@@ -8,7 +8,7 @@
 namespace tw {
 
 class HeadlessRunner : public FrameRunner {
-public:
+  public:
     static constexpr int kFramesPerSecond = 60;
 
     explicit HeadlessRunner(Engine& engine) : engine_(engine) {}
@@ -22,7 +22,7 @@ public:
     long frames() const { return frames_; }
     double now() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 
-private:
+  private:
     Engine& engine_;
     long frames_ = 0;
 };

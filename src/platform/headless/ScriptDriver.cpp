@@ -53,7 +53,7 @@ std::optional<int> parseInt(std::string_view s) {
 }
 
 class Interpreter {
-public:
+  public:
     Interpreter(ScriptHost& host, FrameRunner& runner, std::ostream& out)
         : host_(host), runner_(runner), out_(out) {}
 
@@ -94,7 +94,7 @@ public:
         return (this->*(it->second.handler))(w, rest);
     }
 
-private:
+  private:
     Engine& engine() { return host_.engine(); }
 
     Vec2 target(const std::string& word) {
@@ -202,7 +202,8 @@ private:
     }
 
     bool screenshot(const std::vector<std::string>&, const std::string& file) {
-        if (!runner_.screenshot(file)) throw ScriptError{"screenshot '" + file + "' could not be taken by this front end"};
+        if (!runner_.screenshot(file))
+            throw ScriptError{"screenshot '" + file + "' could not be taken by this front end"};
         return true;
     }
 
@@ -219,7 +220,8 @@ Vec2 screenCentreOf(Engine& engine, const Element& element) {
     return canvasToScreen({r.x + r.w / 2, r.y + r.h / 2}, m, engine.screenHeight());
 }
 
-int runScript(std::istream& script, ScriptHost& host, FrameRunner& runner, std::ostream& out, std::ostream& err) {
+int runScript(std::istream& script, ScriptHost& host, FrameRunner& runner, std::ostream& out,
+              std::ostream& err) {
     Interpreter interpreter(host, runner, out);
     std::string raw;
     for (int lineNo = 1; std::getline(script, raw); ++lineNo) {

@@ -19,12 +19,14 @@
 namespace tw {
 
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual Engine& engine() = 0;
-    // Screen pixel (origin top-left) of a TARGET naming a card element ("2_12") or a pile ("PileTable3"); nullopt when nothing has that name.
+    // Screen pixel (origin top-left) of a TARGET naming a card element ("2_12") or a pile
+    // ("PileTable3"); nullopt when nothing has that name.
     virtual std::optional<Vec2> targetPoint(const std::string& target) = 0;
-    // The interface button at PATH (e.g. "UndoButton") in the current orientation; nullptr when none.
+    // The interface button at PATH (e.g. "UndoButton") in the current orientation; nullptr when
+    // none.
     virtual Element* findButton(const std::string& path) = 0;
     virtual std::string dump() = 0;  // one JSON object on one line
     virtual void onBackground() = 0;
@@ -33,7 +35,7 @@ public:
 };
 
 class FrameRunner {
-public:
+  public:
     virtual ~FrameRunner() = default;
     virtual void advance(double seconds) = 0;                   // run frames for that long
     virtual void step() = 0;                                    // exactly one frame
@@ -50,7 +52,8 @@ constexpr int kScriptFailed = 3;  // the game threw while running a line
 constexpr int kDragSteps = 12;
 
 // Runs the script; returns the process exit code (0 = every line ran).
-int runScript(std::istream& script, ScriptHost& host, FrameRunner& runner, std::ostream& out, std::ostream& err);
+int runScript(std::istream& script, ScriptHost& host, FrameRunner& runner, std::ostream& out,
+              std::ostream& err);
 
 // The screen pixel at the centre of an interface element, as the pointer
 // must be placed to click it.

@@ -11,7 +11,9 @@ namespace {
 // cos(90 degrees) is not exactly 0 in floating point; an edge-on card shows neither side.
 constexpr double kEdgeOn = 1e-6;
 
-double cosDegrees(float degrees) { return std::cos(static_cast<double>(degrees) * std::numbers::pi / 180.0); }
+double cosDegrees(float degrees) {
+    return std::cos(static_cast<double>(degrees) * std::numbers::pi / 180.0);
+}
 
 Color withAlpha(Color c, float groupAlpha) {
     c.a *= groupAlpha;
@@ -24,8 +26,8 @@ void collect(const Element& e, std::vector<const Element*>& out) {
     for (const auto& c : e.children()) collect(*c, out);
 }
 
-void addText(std::vector<DrawItem>& out, const Element& e, bool world, const DrawItem& box, float pixelSize,
-             float scaleX, float scaleY, int wrapWidth, float groupAlpha) {
+void addText(std::vector<DrawItem>& out, const Element& e, bool world, const DrawItem& box,
+             float pixelSize, float scaleX, float scaleY, int wrapWidth, float groupAlpha) {
     const Text& t = *e.text();
     if (t.text.empty() || pixelSize < 1 || scaleX <= 0 || scaleY <= 0) return;
     DrawItem d = box;
@@ -57,7 +59,8 @@ void addWorld(Engine& engine, std::vector<DrawItem>& out) {
         if (e->sprite() || e->text()) all.push_back({e->worldPosition().z, e});
     }
     // Far to near; the stable sort keeps tree order among equal depths.
-    std::stable_sort(all.begin(), all.end(), [](const Deep& a, const Deep& b) { return a.z > b.z; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Deep& a, const Deep& b) { return a.z > b.z; });
     const Camera& cam = engine.camera;
     const float ppu = cam.pixelsPerUnit();
     for (const auto& [z, e] : all) {
@@ -108,8 +111,9 @@ void addCanvas(Engine& engine, std::vector<DrawItem>& out) {
     if (!canvas.activeSelf()) return;
     std::vector<const Element*> tops;
     for (const auto& c : canvas.children()) tops.push_back(c.get());
-    std::stable_sort(tops.begin(), tops.end(),
-                     [](const Element* a, const Element* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(tops.begin(), tops.end(), [](const Element* a, const Element* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    });
     std::vector<const Element*> all;
     for (const Element* t : tops) collect(*t, all);
 
@@ -140,8 +144,10 @@ void addCanvas(Engine& engine, std::vector<DrawItem>& out) {
         if (e->text()) {
             const Vec2 cs = chainScale(*e, canvas);
             // Lines break at the rect's width, as laid out before any scale tween.
-            const int wrap = cs.x > 0 && r.w > 0 ? std::max(1, static_cast<int>(r.w * m.scale / cs.x)) : 0;
-            addText(out, *e, false, box, e->text()->size * m.scale, cs.x * turn, cs.y, wrap, groupAlpha);
+            const int wrap =
+                cs.x > 0 && r.w > 0 ? std::max(1, static_cast<int>(r.w * m.scale / cs.x)) : 0;
+            addText(out, *e, false, box, e->text()->size * m.scale, cs.x * turn, cs.y, wrap,
+                    groupAlpha);
         }
     }
 }
@@ -150,9 +156,12 @@ void addCanvas(Engine& engine, std::vector<DrawItem>& out) {
 
 bool sideShows(SpriteSide side, float yDegrees) {
     switch (side) {
-        case SpriteSide::Both: return true;
-        case SpriteSide::Front: return cosDegrees(yDegrees) > kEdgeOn;
-        case SpriteSide::Turned: return cosDegrees(yDegrees) < -kEdgeOn;
+        case SpriteSide::Both:
+            return true;
+        case SpriteSide::Front:
+            return cosDegrees(yDegrees) > kEdgeOn;
+        case SpriteSide::Turned:
+            return cosDegrees(yDegrees) < -kEdgeOn;
     }
     return true;
 }

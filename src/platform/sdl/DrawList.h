@@ -20,12 +20,12 @@ struct DrawItem {
     // is aligned in (zero width for a world text with no sprite: the text
     // starts, centres or ends at x).
     float x = 0, y = 0, w = 0, h = 0;
-    float angle = 0;  // clockwise degrees on screen, about the quad's centre
-    Color color;      // tint or text colour, alpha already times the group alpha
+    float angle = 0;      // clockwise degrees on screen, about the quad's centre
+    Color color;          // tint or text colour, alpha already times the group alpha
     std::string texture;  // sprites: resource path, empty for a plain rect
     // Texts.
     std::string text;
-    float pixelSize = 0;       // font size in pixels, before scaleX/scaleY
+    float pixelSize = 0;           // font size in pixels, before scaleX/scaleY
     float scaleX = 1, scaleY = 1;  // scale tweens stretch the rendered text
     TextAlign align = TextAlign::Center;
     bool bold = false;

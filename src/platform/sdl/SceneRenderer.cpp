@@ -63,7 +63,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::vector<std::filesystem
     // Magenta and black squares: nobody mistakes a missing picture for a design.
     std::vector<Uint32> checker(16 * 16);
     for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) checker[y * 16 + x] = ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;
+        for (int x = 0; x < 16; ++x)
+            checker[y * 16 + x] = ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;
     }
     placeholder_ = makeTexture(renderer_, 16, 16, checker);
     if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
@@ -89,10 +90,12 @@ const SceneRenderer::TextureEntry& SceneRenderer::texture(const std::string& res
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         SDL_Surface* loaded = IMG_Load(path.string().c_str());
-        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* s =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (loaded) SDL_FreeSurface(loaded);
         if (!s) {
-            log::warning("SDL: cannot read texture " + path.filename().string() + ": " + IMG_GetError());
+            log::warning("SDL: cannot read texture " + path.filename().string() + ": " +
+                         IMG_GetError());
             continue;
         }
         entry.w = s->w;
@@ -105,7 +108,8 @@ const SceneRenderer::TextureEntry& SceneRenderer::texture(const std::string& res
             }
             SDL_Surface* next = nullptr;
             if (level->w >= 2 * kSmallestLevel && level->h >= 2 * kSmallestLevel) {
-                next = SDL_CreateRGBSurfaceWithFormat(0, level->w / 2, level->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+                next = SDL_CreateRGBSurfaceWithFormat(0, level->w / 2, level->h / 2, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
                 if (next && SDL_SoftStretchLinear(level, nullptr, next, nullptr) != 0) {
                     SDL_FreeSurface(next);
                     next = nullptr;

@@ -17,7 +17,7 @@
 namespace tw {
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> assetDirs);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -28,7 +28,7 @@ public:
     size_t cachedTextures() const { return textures_.size(); }
     size_t cachedTexts() const { return texts_.size(); }
 
-private:
+  private:
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -44,7 +44,7 @@ private:
 
     const TextureEntry& texture(const std::string& resource);
     SDL_Texture* levelFor(const TextureEntry& t, float w, float h) const;
-    TTF_Font* font(int pixelSize, bool bold);            // nullptr: no font
+    TTF_Font* font(int pixelSize, bool bold);  // nullptr: no font
     const TextEntry* text(const DrawItem& d);
     void drawSprite(const DrawItem& d);
     void drawText(const DrawItem& d);

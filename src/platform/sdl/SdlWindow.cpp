@@ -22,9 +22,10 @@ constexpr int kIdleWaitMs = 250;
 // SDL, SDL_ttf and SDL_image, started once per window and stopped with it
 // (their init calls count references).
 class SdlLibraries {
-public:
+  public:
     SdlLibraries() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError(std::string("SDL: no video driver: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw SdlError(std::string("SDL: no video driver: ") + SDL_GetError());
         if (TTF_Init() != 0) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw SdlError(std::string("SDL: cannot start SDL_ttf: ") + TTF_GetError());
@@ -61,13 +62,13 @@ struct SdlWindow::Impl {
     long draws = 0;
 
     Impl(Engine& e, SdlOptions o) : engine(e), options(std::move(o)) {
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // a mouse is not a finger
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");         // a mouse is not a finger
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // cards are scaled down smoothly
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
         flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         if (!window) throw SdlError(std::string("SDL: cannot open a window: ") + SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer) {
@@ -109,8 +110,9 @@ struct SdlWindow::Impl {
     Vec2 toDrawable(float x, float y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        return {x * static_cast<float>(engine.screenWidth()) / static_cast<float>(std::max(ww, 1)),
-                y * static_cast<float>(engine.screenHeight()) / static_cast<float>(std::max(wh, 1))};
+        return {
+            x * static_cast<float>(engine.screenWidth()) / static_cast<float>(std::max(ww, 1)),
+            y * static_cast<float>(engine.screenHeight()) / static_cast<float>(std::max(wh, 1))};
     }
 
     void goBackground() {
@@ -139,23 +141,32 @@ struct SdlWindow::Impl {
         InputSystem& input = engine.input;
         switch (ev.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: closeRequested(); break;
-            case SDL_APP_WILLENTERBACKGROUND: goBackground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: goForeground(); break;
+            case SDL_APP_TERMINATING:
+                closeRequested();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                goBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                goForeground();
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches come as finger events; SDL's mouse copies of them are dropped.
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
-                    input.queuePointerDown(toDrawable(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                    input.queuePointerDown(toDrawable(static_cast<float>(ev.button.x),
+                                                      static_cast<float>(ev.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which != SDL_TOUCH_MOUSEID) {
-                    input.queuePointerMove(toDrawable(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+                    input.queuePointerMove(toDrawable(static_cast<float>(ev.motion.x),
+                                                      static_cast<float>(ev.motion.y)));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
-                    input.queuePointerUp(toDrawable(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                    input.queuePointerUp(toDrawable(static_cast<float>(ev.button.x),
+                                                    static_cast<float>(ev.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -167,7 +178,8 @@ struct SdlWindow::Impl {
                 }
                 break;
             case SDL_FINGERMOTION:
-                if (fingerDown && ev.tfinger.fingerId == finger) input.queuePointerMove(fingerPoint(ev));
+                if (fingerDown && ev.tfinger.fingerId == finger)
+                    input.queuePointerMove(fingerPoint(ev));
                 break;
             case SDL_FINGERUP:
                 if (fingerDown && ev.tfinger.fingerId == finger) {
@@ -176,13 +188,17 @@ struct SdlWindow::Impl {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
-                                       ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+                if (!ev.key.repeat &&
+                    (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
+                     ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                     input.queueBack();
                 }
                 break;
-            case SDL_WINDOWEVENT: handleWindow(ev.window); break;
-            default: break;
+            case SDL_WINDOWEVENT:
+                handleWindow(ev.window);
+                break;
+            default:
+                break;
         }
     }
 
@@ -195,23 +211,34 @@ struct SdlWindow::Impl {
     void handleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: followDrawableSize(); break;
+            case SDL_WINDOWEVENT_RESIZED:
+                followDrawableSize();
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN: mustDraw = true; break;
+            case SDL_WINDOWEVENT_SHOWN:
+                mustDraw = true;
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
                 goBackground();
                 break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: goBackground(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                goBackground();
+                break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 minimised = false;
                 mustDraw = true;
                 goForeground();
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: goForeground(); break;
-            case SDL_WINDOWEVENT_CLOSE: closeRequested(); break;
-            default: break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                goForeground();
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                closeRequested();
+                break;
+            default:
+                break;
         }
     }
 
@@ -246,7 +273,8 @@ struct SdlWindow::Impl {
             log::error(std::string("SDL: screenshot failed: ") + SDL_GetError());
             return false;
         }
-        bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+        bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                       s->pitch) == 0;
         if (ok) {
             std::error_code ec;
             if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
@@ -279,8 +307,10 @@ void SdlWindow::frame(int waitMs) { impl_->frame(waitMs); }
 void SdlWindow::run() {
     double next = impl_->now();
     while (!impl_->quit) {
-        // Nothing moving and nothing to draw: sleep until an event comes.
-        const bool sleepy = engine_.idle() && !impl_->mustDraw && sceneRevision() == impl_->drawnRevision;
+        // Nothing moving and nothing to draw, or nothing shown: sleep until an
+        // event comes. Tweens are functions of time, so they land right after.
+        const bool sleepy = impl_->minimised || (engine_.idle() && !impl_->mustDraw &&
+                                                 sceneRevision() == impl_->drawnRevision);
         impl_->frame(sleepy ? kIdleWaitMs : 0);
         if (sleepy) {
             next = impl_->now();

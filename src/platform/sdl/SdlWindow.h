@@ -17,7 +17,7 @@ namespace tw {
 
 // No video driver could start, or the window or its renderer could not be made.
 class SdlError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -38,7 +38,7 @@ struct SdlCallbacks {
 };
 
 class SdlWindow {
-public:
+  public:
     SdlWindow(Engine& engine, SdlOptions options = {});
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -72,7 +72,7 @@ public:
     std::string videoDriver() const;
     std::string rendererName() const;
 
-private:
+  private:
     struct Impl;
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
@@ -80,21 +80,22 @@ private:
 
 // The same script commands as headless, played on the window in real time.
 class SdlRunner : public FrameRunner {
-public:
+  public:
     explicit SdlRunner(SdlWindow& window) : window_(window) {}
     void advance(double seconds) override { window_.runFor(seconds); }
     void step() override { window_.frame(); }
     bool screenshot(const std::filesystem::path& file) override { return window_.render(file); }
     void resize(int width, int height) override { window_.resize(width, height); }
 
-private:
+  private:
     SdlWindow& window_;
 };
 
 // The --screenshot option: lets the game settle (the deal's animations end,
 // nothing left moving) for at most `maxSeconds` of real time, then writes
 // the frame as a PNG. False when it could not be written.
-bool screenshotWhenSettled(SdlWindow& window, const std::filesystem::path& png, double maxSeconds = 10);
+bool screenshotWhenSettled(SdlWindow& window, const std::filesystem::path& png,
+                           double maxSeconds = 10);
 
 // Whether some SDL video driver can start here, and why not when none can.
 bool sdlVideoAvailable(std::string* why = nullptr);
