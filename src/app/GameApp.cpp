@@ -59,6 +59,12 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<AnalyticsSink> analytics)
     SceneAssets sceneAssets(scenes);
     installScene(engine_, sceneAssets.load("game"));
     templates_ = sceneAssets.load("templates");
+    sound_ = std::make_unique<RecordingSound>();
+    if (const auto file = findAsset("l10n/Translations.json"); !file.empty()) {
+        if (auto text = readFile(file)) texts_.loadJson(*text);
+    } else {
+        log::warning("Translations table missing: texts show their keys");
+    }
 }
 
 GameApp::~GameApp() = default;
@@ -73,10 +79,19 @@ void GameApp::start() {
         }
         return *text;
     };
-    GameServices services{*prefs_, *analytics_, *random_, *templates_,
+    GameServices services{*prefs_, *analytics_, *random_, *sound_, texts_, *templates_,
                           readList("gamecodes_1card.txt"), readList("gamecodes_3cards.txt"),
-                          /*density=*/1, /*versionCode=*/17500, options_.dealCode};
+                          /*density=*/1, /*versionCode=*/17500,
+                          [this] {
+                              quitRequested_ = true;
+                              if (onQuitRequested_) onQuitRequested_();
+                          },
+                          options_.dealCode};
     game_ = std::make_unique<GameScript>(engine_, std::move(services));
+    // The settings for the next game apply to the first deal.
+    game_->cardsToDrawNext = options_.cardsToDraw == 3 ? 3 : 1;
+    game_->vegasScoringNext = options_.scoring == "vegas" || options_.scoring == "cumulative";
+    game_->vegasCumulativeNext = options_.scoring == "cumulative";
     engine_.addUpdater([this] { game_->Update(); });
     game_->Start();
 }
@@ -121,7 +136,8 @@ void GameApp::onForeground() {
 }
 
 void GameApp::onQuit() {
-    if (quitDone_) return;
+    // Quit() from the game has already saved.
+    if (quitDone_ || quitRequested_) return;
     quitDone_ = true;
     if (game_) game_->OnApplicationQuit();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@
 #include "platform/headless/ScriptDriver.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Random.h"
+#include "platform/services/Sound.h"
 
 namespace tw {
 
@@ -24,6 +27,8 @@ struct AppOptions {
     std::string dealCode;                   // deal this at the first start
     std::optional<std::string> now;         // the daily programme's date, for tests
     int width = 540, height = 960;
+    int cardsToDraw = 1;               // the first game's draw count
+    std::string scoring = "standard";  // standard, vegas or cumulative
     // Searched in order for scenes, deal lists, pictures and sounds.
     std::vector<std::filesystem::path> assetDirs;
 };
@@ -36,6 +41,12 @@ public:
 
     // Builds the controller and starts it (the first deal begins).
     void start();
+    // Replaces the recording sound player (the window plays real sounds).
+    void setSound(std::unique_ptr<SoundPlayer> sound) { sound_ = std::move(sound); }
+    SoundPlayer& sound() { return *sound_; }
+    // Quit() was asked for by the player.
+    bool quitRequested() const { return quitRequested_; }
+    void setOnQuitRequested(std::function<void()> f) { onQuitRequested_ = std::move(f); }
 
     Engine& engine() override { return engine_; }
     GameScript& game() { return *game_; }
@@ -63,6 +74,10 @@ private:
     std::unique_ptr<AnalyticsSink> analytics_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Element> templates_;
+    std::unique_ptr<SoundPlayer> sound_;
+    Localization texts_;
+    bool quitRequested_ = false;
+    std::function<void()> onQuitRequested_;
     std::unique_ptr<GameScript> game_;
     bool quitDone_ = false;
 };

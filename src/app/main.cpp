@@ -31,7 +31,8 @@ struct CommandLine {
 int usage(const std::string& why) {
     std::cerr << "tarnwell: " << why << "\n"
               << "usage: tarnwell [--headless] [--data-dir DIR] [--seed N] [--now ISO] [--deal CODE]\n"
-              << "                [--size WxH] [--script FILE|-] [--screenshot FILE]\n";
+              << "                [--size WxH] [--draw 1|3] [--scoring standard|vegas|cumulative]\n"
+              << "                [--script FILE|-] [--screenshot FILE]\n";
     return kUsageError;
 }
 
@@ -49,7 +50,8 @@ std::optional<int> parse(int argc, char** argv, CommandLine& cl) {
             usage("help");
             return 0;
         } else if (a == "--data-dir" || a == "--seed" || a == "--now" || a == "--deal" ||
-                   a == "--script" || a == "--screenshot" || a == "--size") {
+                   a == "--script" || a == "--screenshot" || a == "--size" || a == "--draw" ||
+                   a == "--scoring") {
             auto v = value();
             if (!v) return usage(a + " needs a value");
             if (a == "--data-dir") {
@@ -69,6 +71,14 @@ std::optional<int> parse(int argc, char** argv, CommandLine& cl) {
                     return usage("--deal: not an ordering of the 52 cards: " + *err);
                 }
                 cl.app.dealCode = *v;
+            } else if (a == "--draw") {
+                if (*v != "1" && *v != "3") return usage("--draw: 1 or 3, not " + *v);
+                cl.app.cardsToDraw = *v == "3" ? 3 : 1;
+            } else if (a == "--scoring") {
+                if (*v != "standard" && *v != "vegas" && *v != "cumulative") {
+                    return usage("--scoring: standard, vegas or cumulative, not " + *v);
+                }
+                cl.app.scoring = *v;
             } else if (a == "--script") {
                 cl.script = *v;
             } else if (a == "--screenshot") {
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
         so.height = cl.app.height;
         so.assetDirs = app.options().assetDirs;
         tw::SdlWindow window(app.engine(), so);
+        app.setOnQuitRequested([&] { window.requestQuit(); });
         window.setCallbacks({[&] { app.onBackground(); }, [&] { app.onForeground(); },
                              [&] { window.requestQuit(); }});
         int code = 0;

@@ -1,5 +1,6 @@
 #include "core/Card.h"
 
+#include "core/CardInput.h"
 #include "core/DealCode.h"
 #include "core/GameScript.h"
 #include "core/Pile.h"
@@ -36,12 +37,13 @@ Card::Card(int s, int r, GameScript& controller) : suit(s), rang(r), game_(contr
     element = controller.tableElement().addChild(std::move(el));
     stringId = generateStrindId();
     setTexture();
+    element->addBehaviour<DragCard>(*this, controller);
     showSides(true, false);
 }
 
 Card::Card(const Card& card, GameScript& controller, bool forHintMode)
     : cardSet(card.cardSet), backSet(card.backSet), suit(card.suit), rang(card.rang),
-      game_(controller), ghost_(forHintMode), owned_(true) {
+      game_(controller), ghost_(forHintMode) {
     auto el = controller.instantiate(forHintMode ? "GhostCard" : "Card");
     el->setName(elementName(suit, rang));
     element = controller.tableElement().addChild(std::move(el));
@@ -53,13 +55,13 @@ Card::Card(const Card& card, GameScript& controller, bool forHintMode)
     element->setLocalRotation(card.element->localRotation());
     element->setLocalScale(card.element->localScale());
     if (!forHintMode) {
-        touchable_ = true;
+        element->addBehaviour<DragCard>(*this, controller)->touchable = true;
         showSides(true, false);
     }
 }
 
 Card::~Card() {
-    if (owned_ && element) {
+    if (element) {
         game_.tweens().cancel(*element);
         element->destroy();
     }
@@ -76,7 +78,14 @@ std::string Card::backCardPath() const {
     return "Textures/Backs/" + game_.cardQuality() + "/back" + std::to_string(backSet);
 }
 
-void Card::setTouchEnable(bool enable) { touchable_ = enable; }
+void Card::setTouchEnable(bool enable) {
+    if (auto* h = element->behaviour<DragCard>()) h->touchable = enable;
+}
+
+bool Card::touchEnabled() const {
+    const auto* h = element->behaviour<DragCard>();
+    return h && h->touchable;
+}
 
 void Card::showSides(bool backSide, bool faceSide) {
     element->child(0)->setActive(backSide);

@@ -58,7 +58,7 @@ public:
 
     // Input on this card (its handler's `touchable`).
     void setTouchEnable(bool enable);
-    bool touchEnabled() const { return touchable_; }
+    bool touchEnabled() const;
 
     void flip();
     void flip(float time);
@@ -82,6 +82,10 @@ public:
     void WrongMove();
     void moveDone();
 
+    // Draw three: older waste cards lie grouped under the leftmost fan position.
+    void groupInWastePile();
+    void ungroupInWastePile(float x);
+
     void setCardSet(int set);
     void setBack(int pbackSet);
     void changeFrontTexture(const std::string& path);
@@ -93,9 +97,7 @@ public:
 private:
     void showSides(bool backSide, bool faceSide);
     GameScript& game_;
-    bool touchable_ = false;
     bool ghost_ = false;
-    bool owned_ = false;  // doubles own their element and destroy it with them
 };
 
 }  // namespace tw

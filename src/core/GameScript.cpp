@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/CardInput.h"
 #include "core/DealCode.h"
 #include "platform/services/Log.h"
 
@@ -29,6 +30,8 @@ GameScript::GameScript(Engine& engine, GameServices services)
     backgroundTable = &engine_.world().get("backgroundTable");
     infoPortrait = &engine_.canvas().get("infoPortrait");
     infoLandscape = &engine_.canvas().get("infoLandscape");
+    backgroundTable->addBehaviour<TableInput>(*this);
+    wireButtons();
 
     // Creation, in order.
     robotMode = false;
@@ -67,7 +70,12 @@ GameScript::GameScript(Engine& engine, GameServices services)
 
 GameScript::~GameScript() {
     engine_.routines.stopOwnedBy(this);
+    // The scene outlives the controller: take out what holds references to it.
     for (Card* c : cardList) engine_.tweens.cancel(*c->element);
+    cardList.clear();
+    ownedCards_.clear();
+    for (Pile* p : pileList) p->element->destroy();
+    for (auto& d : dragPiles_) d->element->destroy();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -110,6 +118,7 @@ void GameScript::Start() {
     gameMode = GameMode::random;
     UpdateGameModeDisplay();
     layoutForOrientation();
+    UpdateAllDisplays();
     setCardsAndPileDeckEnable(true);
     initGame();
 }
@@ -131,6 +140,18 @@ void GameScript::Update() {
     if (timerForInternetCheck > timerIntervalForInternetCheck) {
         timerForInternetCheck -= timerIntervalForInternetCheck;
     }
+    switch (gameState) {
+        case GameState::playing:
+            handleBackKey();
+            clockTick();
+            break;
+        case GameState::gamewon:
+        case GameState::afterSolving:
+            handleBackKey();
+            break;
+        case GameState::solving:
+            break;
+    }
     if (engine_.input.pointerReleasedThisFrame()) {
         hintCancelled = false;
         vegasWarningActivated = false;
@@ -151,9 +172,20 @@ void GameScript::OnApplicationQuit() {
     sendEvent("QUIT");
 }
 
+void GameScript::handleBackKey() {
+    if (!engine_.input.consumeBack()) return;
+    if (currentPopup != Popup::none) {
+        hideCurrentPopup();
+    } else {
+        showQuitPopupFromBackButton();
+    }
+}
+
 void GameScript::setCardsAndPileDeckEnable(bool enable) {
     // The deal switches input on itself when it ends.
     if (distributing) return;
+    // Cards carried in a drag pile belong to no pile: never leave them there.
+    if (!enable) endDragInProgress();
     cardsInputEnabled_ = enable;
     for (Card* c : cardList) c->setTouchEnable(enable);
     if (deckPile) deckPile->setTouchEnable(enable);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,12 +13,15 @@
 
 #include "core/Card.h"
 #include "core/GameTypes.h"
+#include "core/Move.h"
 #include "core/Pile.h"
 #include "platform/engine/Engine.h"
 #include "platform/routine/Routine.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Random.h"
+#include "platform/services/Sound.h"
 
 namespace tw {
 
@@ -26,11 +30,15 @@ struct GameServices {
     Preferences& prefs;
     AnalyticsSink& analytics;
     Random& random;
+    SoundPlayer& sound;
+    const Localization& texts;
     const Element& templates;      // "Card", "GhostCard", "Pile", "Stock"
     std::string gamecodeFile_1card;   // the deal lists as text
     std::string gamecodeFile_3cards;
     float density = 1;             // pixels per dp
     int versionCode = 17500;
+    // Ends the application (the front end's loop); set by the application.
+    std::function<void()> quitApplication;
     // When set, the first start deals this code instead of a shuffle (the
     // caller has checked it is an ordering of the 52 cards).
     std::string firstDealCode;
@@ -91,9 +99,40 @@ public:
     void stopCardsITweens();
     void MoveCardsAway();
 
-    // Scores.
+    // Moves and undo.
+    void UndoMove();
+    void recordMove(std::unique_ptr<Move> move);
+    // Stock and waste.
+    void drawCard(int n);
+    void turnDeck();
+    void checkAndUpdateNbVisibleCardOnWaste(const Pile& from, const Pile& to);
+    // Fans the waste's top `visible` cards out from the leftmost position.
+    void fanWaste(int visible);
+    // Input: the first pile a tap sends the cards to, or none.
+    Pile* findPileFor(const pileDrag& pileIn) const;
+    void WrongMove();
+
+    // Scores, counters and clock.
+    void alterScore(int32_t value);
     void alterScoreVegas(int32_t value);
     void alterVegasWaste(int32_t value);
+    void alterMove(int32_t value);
+    void FirstMove() { firstMove = true; }
+    static std::string secondsToString(int32_t seconds);
+    void UpdateScoreDisplay();
+    void UpdateMoveDisplay();
+    void UpdateTimeDisplay();
+    void UpdateAllDisplays();
+
+    // Sound effects, each silent while the sound is off.
+    void CardSlideSound() { playSound("cardSlide.wav"); }
+    void CardTurnSound() { playSound("cardTurn.wav"); }
+    void ClickInSound() { playSound("clickIn.wav"); }
+    void ClickOutSound() { playSound("clickOut.wav"); }
+    void DistributeSound() { playSound("distribute.wav"); }
+    void BonusSound() { if (gameState != GameState::solving) playSound("bonus.wav"); }
+    void WrongMoveSound() { playSound("wrongMove.wav"); }
+    std::string LocalizedString(const std::string& key) const { return services_.texts.get(key); }
 
     // Card input on or off (ignored while dealing).
     void setCardsAndPileDeckEnable(bool enable);
@@ -129,6 +168,7 @@ public:
     std::array<pileSuit*, 4> suitPile{};
     std::vector<Card*> cardList;
     std::vector<Pile*> pileList;
+    std::vector<std::unique_ptr<Move>> moveList;
     GameState gameState = GameState::playing;
     GameMode gameMode = GameMode::random;
     bool isGameWon = false;
@@ -175,6 +215,8 @@ public:
     bool hintCancelled = false;
     Popup currentPopup = Popup::none;
     Popup previousPopup = Popup::none;
+    bool cardsUnderMagicButton = false;
+    bool cardsUnderDailyInformationButton = false;
     bool skipAd = false;
     int currentVersion = 0;
     std::string store = "G";
@@ -191,7 +233,28 @@ public:
     float cardWasteXSpace = 0.52f;
     bool leaderboardPossible = false;
 
+    pileDrag* createDragPile(const std::string& name);
+
+    // Popups over the table (the grey layer, the paused clock, input off).
+    void showInformationPopup();
+    void showQuitPopupFromBackButton();
+    void hideCurrentPopup();
+    // Saves what exists and ends the application.
+    void Quit();
+
+    // The card handlers: every card's, and the one pressed now, if any.
+    std::vector<class DragCard*> dragHandlers;
+    // Ends a drag in progress: the cards go back to their source pile.
+    void endDragInProgress();
+
 private:
+    void showPopup(Popup id, Element& popup);
+    void hidePopup(Element& popup);
+    void playSound(const std::string& file) { if (soundOn) services_.sound.play(file); }
+    void clockTick();
+    void handleBackKey();
+    void pointDisplaysAt(Element& info);
+    void wireButtons();
     Routine WaitBeforeEnableCards(float seconds);
     void createCardAndPileFromScene();
     void sendEvent(const std::string& name, const EventParams& params = {});
@@ -205,6 +268,9 @@ private:
     Element* backgroundTable = nullptr;
     Element* infoPortrait = nullptr;
     Element* infoLandscape = nullptr;
+    Element* scoreDisplay = nullptr;
+    Element* moveDisplay = nullptr;
+    Element* timeDisplay = nullptr;
     std::vector<std::unique_ptr<Card>> ownedCards_;
     std::vector<std::unique_ptr<Pile>> ownedPiles_;
     std::vector<std::unique_ptr<pileDrag>> dragPiles_;

@@ -195,6 +195,8 @@ void GameScript::resetGame(bool newGame, bool needCardArrangement) {
     }
     deckPile->initDraw();
     distributeCards(0);
+    moveList.clear();
+    UpdateAllDisplays();
 
     engine_.time.timeScale = 1;
     gameDataLoaded = false;
@@ -203,6 +205,7 @@ void GameScript::resetGame(bool newGame, bool needCardArrangement) {
 
 void GameScript::distributeCards(float initDelay) {
     distributing = true;
+    DistributeSound();
     int dealt = 0;
     for (int i = 0; i < 7; ++i) {
         pileTable& pile = *tablePile[i];
@@ -298,22 +301,6 @@ void GameScript::stopCardsITweens() {
 void GameScript::MoveCardsAway() {
     stopCardsITweens();
     for (Card* c : cardList) c->element->setLocalPosition({0, -20, 0});
-}
-
-void GameScript::alterScoreVegas(int32_t value) {
-    if (gameState == GameState::solving || !vegasScoring) return;
-    if (vegasCumulative) {
-        vegasScoreCumulative += value;
-        vegasScore = vegasScoreCumulative;
-    } else {
-        vegasScore += value;
-    }
-}
-
-void GameScript::alterVegasWaste(int32_t value) {
-    vegasWaste += value;
-    deckPile->UpdateTexture(vegasWaste <= 0 ? "Textures/Piles/emptyPileDeckCross"
-                                            : "Textures/Piles/emptyPileDeck");
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // and landscape, and the spacing of the cards in a column.
 #include <cmath>
 
+#include "core/CardInput.h"
 #include "core/GameScript.h"
 
 namespace tw {
@@ -97,6 +98,7 @@ void GameScript::setOrientationToLandscape() {
     engine_.canvas().get("gameModeLandscape").setActive(true);
     infoPortrait->setActive(false);
     infoLandscape->setActive(showScoreBar);
+    pointDisplaysAt(*infoLandscape);
 }
 
 void GameScript::setOrientationToPortrait() {
@@ -149,9 +151,21 @@ void GameScript::setOrientationToPortrait() {
     engine_.canvas().get("gameModePortrait").setActive(true);
     infoLandscape->setActive(false);
     infoPortrait->setActive(showScoreBar);
+    pointDisplaysAt(*infoPortrait);
+}
+
+void GameScript::pointDisplaysAt(Element& info) {
+    scoreDisplay = &info.get("ScoreText");
+    moveDisplay = &info.get("MoveText");
+    timeDisplay = &info.get("TimeText");
+    UpdateAllDisplays();
 }
 
 void GameScript::updateCardsAndPiles(bool landscapeLayout) {
+    // A drag in progress ends before the cards are placed.
+    for (DragCard* h : dragHandlers) {
+        if (h->carrying()) h->release();
+    }
     const Vec3 scale = landscapeLayout ? kScaleLandscape : kScalePortrait;
     const bool offTable = gameState == GameState::gamewon || gameState == GameState::afterSolving;
     for (Pile* pile : pileList) {

@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "core/Card.h"
+#include "core/CardInput.h"
 #include "core/GameScript.h"
 #include "core/Rules.h"
 
 namespace tw {
 
 Pile::Pile(PileKind k, Element* e, GameScript& controller) : kind(k), element(e), game_(controller) {}
+
+pileDeck::pileDeck(Element* e, GameScript& g) : Pile(PileKind::deck, e, g) {
+    e->addBehaviour<TurnDeck>(g);
+}
+
+void pileDeck::setTouchEnable(bool enable) { element->behaviour<TurnDeck>()->touchable = enable; }
+
+bool pileDeck::touchEnabled() const { return element->behaviour<TurnDeck>()->touchable; }
 
 void Pile::addCard(Card* card) {
     cards.push_back(card);

@@ -68,12 +68,10 @@ protected:
 
 class pileDeck : public Pile {
 public:
-    pileDeck(Element* e, GameScript& g) : Pile(PileKind::deck, e, g) {}
-    void setTouchEnable(bool enable) { touchable_ = enable; }
-    bool touchEnabled() const { return touchable_; }
-
-private:
-    bool touchable_ = false;
+    pileDeck(Element* e, GameScript& g);
+    // The stock handler's `touchable`.
+    void setTouchEnable(bool enable);
+    bool touchEnabled() const;
 };
 
 class pileWaste : public Pile {

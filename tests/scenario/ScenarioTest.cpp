@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     std::vector<nlohmann::json> dumps;
     std::string out, err;
@@ -31,14 +31,14 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    Run play(const std::string& script, const std::string& extraArgs = "") {
+    Outcome play(const std::string& script, const std::string& extraArgs = "") {
         const auto scriptFile = dir_ / "script.txt";
         std::ofstream(scriptFile) << script;
         const auto errFile = dir_ / "stderr.txt";
         const std::string cmd = std::string(TW_TARNWELL_BIN) + " --headless --data-dir '" +
                                 (dir_ / "data").string() + "' " + extraArgs + " --script '" +
                                 scriptFile.string() + "' 2>'" + errFile.string() + "'";
-        Run r;
+        Outcome r;
         FILE* p = popen(cmd.c_str(), "r");
         char buf[4096];
         size_t n;
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(Scenario, OrderedDealThroughTheDriver) {
-    const Run r = play("wait 2\ndump\n", "--deal " + tw::orderedDealCode());
+    const Outcome r = play("wait 2\ndump\n", "--deal " + tw::orderedDealCode());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 1u);
     const auto& d = r.dumps[0];
@@ -87,7 +87,7 @@ TEST_F(Scenario, OrderedDealThroughTheDriver) {
 
 TEST_F(Scenario, SeededShuffleRepeatsAndDiffers) {
     auto code = [&](int seed) {
-        const Run r = play("wait 1.5\ndump\n", "--seed " + std::to_string(seed));
+        const Outcome r = play("wait 1.5\ndump\n", "--seed " + std::to_string(seed));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.dumps.at(0)["gameCode"].get<std::string>();
     };
@@ -98,7 +98,7 @@ TEST_F(Scenario, SeededShuffleRepeatsAndDiffers) {
 }
 
 TEST_F(Scenario, TapDuringTheDealChangesNothing) {
-    const Run r = play("wait 0.5\ntap PileDeck\ntap 3_13\ndrag 3_13 PileTable2\nwait 2\ndump\n",
+    const Outcome r = play("wait 0.5\ntap PileDeck\ntap 3_13\ndrag 3_13 PileTable2\nwait 2\ndump\n",
                        "--deal " + tw::orderedDealCode());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto& d = r.dumps.at(0);
@@ -119,14 +119,14 @@ TEST_F(Scenario, RefusedInputGivesClearErrors) {
         {"wait x\n", "", 2, "line 1"},
     };
     for (const Case& c : cases) {
-        const Run r = play(c.script, c.args);
+        const Outcome r = play(c.script, c.args);
         EXPECT_EQ(r.exitCode, c.code) << c.script << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
 
 TEST_F(Scenario, ResizeToLandscapeKeepsTheTable) {
-    const Run r = play("wait 2\nresize 1920 1080\nwait 0.5\ndump\n", "--deal " + tw::orderedDealCode());
+    const Outcome r = play("wait 2\nresize 1920 1080\nwait 0.5\ndump\n", "--deal " + tw::orderedDealCode());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.dumps.at(0)["landscape"], true);
     EXPECT_EQ(r.dumps.at(0)["PileTable1"], nlohmann::json::array({"52u"}));
