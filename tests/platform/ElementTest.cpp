@@ -196,5 +196,35 @@ TEST(CanvasRectOffsets, SettingOffsetsMovesPositionAndSize) {
     EXPECT_EQ(r.sizeDelta, (Vec2{100, 60}));
 }
 
+// The owner of some elements destroys them when it goes, whatever the order
+// the tree is torn down in.
+TEST(Element, BehavioursMayDestroyElementsWhileTheTreeGoes) {
+    struct Owner : Behaviour {
+        std::vector<Element*> owned;
+        ~Owner() override {
+            for (Element* e : owned) e->destroy();
+        }
+    };
+    auto root = std::make_unique<Element>("Scene");
+    Element* world = root->createChild("World");
+    Element* early = world->createChild("Early");
+    Element* controller = world->createChild("Controller");
+    Element* late = world->createChild("Late");
+    auto* owner = controller->addBehaviour<Owner>();
+    owner->owned = {early, late, controller};  // its own element too
+    auto lifeEarly = early->lifeToken(), lifeLate = late->lifeToken();
+    root.reset();
+    EXPECT_TRUE(lifeEarly.expired());
+    EXPECT_TRUE(lifeLate.expired());
+
+    // And through destroy() of the owner's element alone.
+    Element scene("Scene");
+    Element* a = scene.createChild("A");
+    Element* b = scene.createChild("B");
+    b->addBehaviour<Owner>()->owned = {a};
+    b->destroy();
+    EXPECT_EQ(scene.childCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tw

@@ -66,8 +66,36 @@ Element::~Element() {
     // Expire the weak copies first: tweens and input must see the element as
     // gone even while its children are being torn down.
     life_.reset();
-    behaviours_.clear();
-    children_.clear();
+    // Every behaviour of the subtree goes first, while all its elements are
+    // still there: an owner may destroy (or just look at) the elements it
+    // owns anywhere below. Each list is moved out before it is emptied, so a
+    // behaviour may even destroy its own element.
+    auto dropBehaviours = [](Element& e) {
+        std::vector<std::unique_ptr<Behaviour>> gone = std::move(e.behaviours_);
+        e.behaviours_.clear();
+        while (!gone.empty()) gone.pop_back();
+    };
+    std::vector<std::pair<Element*, std::weak_ptr<const bool>>> below;
+    std::vector<Element*> stack{this};
+    while (!stack.empty()) {
+        Element* e = stack.back();
+        stack.pop_back();
+        for (const auto& c : e->children_) {
+            below.emplace_back(c.get(), c->life_);
+            stack.push_back(c.get());
+        }
+    }
+    dropBehaviours(*this);
+    for (auto& [e, life] : below) {
+        if (!life.expired()) dropBehaviours(*e);
+    }
+    // One child at a time, out of the list first: a behaviour going with a
+    // child may destroy a sibling (a card's owner destroys the cards).
+    while (!children_.empty()) {
+        std::unique_ptr<Element> c = std::move(children_.back());
+        children_.pop_back();
+        c.reset();
+    }
     bumpSceneRevision();
 }
 
@@ -107,6 +135,8 @@ std::unique_ptr<Element> Element::detach() {
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [this](const std::unique_ptr<Element>& c) { return c.get() == this; });
+    // Not listed: this element's parent is tearing it down already.
+    if (it == siblings.end()) return nullptr;
     std::unique_ptr<Element> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
@@ -135,6 +165,7 @@ void Element::setAsLastSibling() {
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [this](const std::unique_ptr<Element>& c) { return c.get() == this; });
+    if (it == siblings.end()) return;
     std::rotate(it, it + 1, siblings.end());
     bumpSceneRevision();
 }
