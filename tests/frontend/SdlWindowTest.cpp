@@ -10,6 +10,7 @@
 
 #include "FakeHost.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/Log.h"
 
 namespace tw::test {
 namespace {
@@ -196,7 +197,13 @@ TEST_P(SdlRendererTest, DrawsTheSceneAsTheScreenshotShows) {
         EXPECT_EQ(window.rendererName(), GetParam());
     }
     const fs::path png = dir_ / "shots" / "scene.png";
+    log::Capture logged;
+    window.render();
     ASSERT_TRUE(window.render(png));
+    // Looked for once, reported once.
+    const std::string& text = logged.text();
+    EXPECT_NE(text.find("Tex/NotThere"), std::string::npos);
+    EXPECT_EQ(text.find("Tex/NotThere"), text.rfind("Tex/NotThere"));
     Picture pic(png);
     ASSERT_TRUE(pic.ok()) << IMG_GetError();
     ASSERT_EQ(pic.width(), 540);

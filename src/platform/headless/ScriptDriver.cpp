@@ -203,7 +203,9 @@ class Interpreter {
 
     bool screenshot(const std::vector<std::string>&, const std::string& file) {
         if (!runner_.screenshot(file))
-            throw ScriptError{"screenshot '" + file + "' could not be taken by this front end"};
+            // Headless draws nothing; a window says in the log why a file failed.
+            throw ScriptError{"screenshot '" + file +
+                              "' was not written (no picture from this front end)"};
         return true;
     }
 

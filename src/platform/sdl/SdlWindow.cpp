@@ -197,6 +197,14 @@ struct SdlWindow::Impl {
             case SDL_WINDOWEVENT:
                 handleWindow(ev.window);
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+                mustDraw = true;
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture went with the device: load them again.
+                scene = std::make_unique<SceneRenderer>(renderer, options.assetDirs);
+                mustDraw = true;
+                break;
             default:
                 break;
         }
