@@ -1,4 +1,4 @@
-// Server time: the two request routines, the parser and the clock.
+// Server time: the clock and the two request routines.
 #include "daily/TimeManager.h"
 
 #include <algorithm>
@@ -18,28 +18,6 @@ constexpr int64_t kMaxRequestTimeout = 120;
 // second they stand for.
 constexpr double kSecondSlack = 1e-3;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The first position where `pattern` matches, 'd' standing for a digit.
-size_t findPattern(std::string_view text, std::string_view pattern) {
-    if (text.size() < pattern.size()) return std::string_view::npos;
-    for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-        size_t k = 0;
-        for (; k < pattern.size(); ++k) {
-            const char c = text[i + k];
-            if (pattern[k] == 'd' ? !isDigit(c) : c != pattern[k]) break;
-        }
-        if (k == pattern.size()) return i;
-    }
-    return std::string_view::npos;
-}
-
-int number(std::string_view s) {
-    int v = 0;
-    for (const char c : s) v = v * 10 + (c - '0');
-    return v;
-}
-
 std::string acceptedServerAddress(std::string address) {
     while (!address.empty() && address.back() == '/') address.pop_back();
     UrlParts parts;
@@ -57,14 +35,6 @@ std::string acceptedServerAddress(std::string address) {
     return address;
 }
 }  // namespace
-
-std::optional<DateTime> findUtcDateTime(std::string_view text) {
-    const size_t d = findPattern(text, "dddd-dd-dd");
-    const size_t t = findPattern(text, "dd:dd:dd");
-    if (d == std::string_view::npos || t == std::string_view::npos) return std::nullopt;
-    return DateTime::fromParts(number(text.substr(d, 4)), number(text.substr(d + 5, 2)), number(text.substr(d + 8, 2)),
-                               number(text.substr(t, 2)), number(text.substr(t + 3, 2)), number(text.substr(t + 6, 2)));
-}
 
 TimeManager* TimeManager::instance_ = nullptr;
 

@@ -21,6 +21,7 @@
 
 #include "daily/DateTime.h"
 #include "daily/DeviceClock.h"
+#include "daily/ServerTimeParser.h"
 #include "platform/routine/Routine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Http.h"
@@ -41,11 +42,6 @@ struct TimeManagerConfig {
     // taken from it.
     std::string alternativeServerTimeAddress = kDefaultAlternativeServerTimeAddress;
 };
-
-// The first "dddd-dd-dd" and the first "dd:dd:dd" in the text, read as one
-// UTC date-time. Nothing when either is missing or the values are not a
-// valid date and time. Never throws.
-std::optional<DateTime> findUtcDateTime(std::string_view text);
 
 class TimeManager {
 public:
