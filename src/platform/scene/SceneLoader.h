@@ -1,7 +1,15 @@
 // Scenes are JSON documents under assets/scenes/: one element an object,
 // with "name", "active", "position", "scale", "rotation", "sortingOrder",
 // "alpha", "sprite", "text", "hitBox", "rect", "raycastTarget", "button" and
-// "children". Colours are [r, g, b, a] bytes.
+// "children". Colours are [r, g, b, a] bytes. Only "name" is required; an
+// unknown key anywhere is an error, so a typo never passes silently.
+//   "position", "scale", "rotation": [x, y] or [x, y, z]
+//   "sprite": {"texture", "tint", "size": [w, h], "side": "both"|"front"|"turned"}
+//   "text": {"text", "size", "color", "align": "left"|"center"|"right", "bold"}
+//   "hitBox": {"center": [x, y], "size": [w, h]}
+//   "rect": {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta",
+//            "offsetMin", "offsetMax"} (offsets applied last)
+//   "button": true attaches a Button
 #pragma once
 
 #include <filesystem>
