@@ -37,6 +37,18 @@ constexpr uint64_t mix64(uint64_t x) {
     return x;
 }
 
+// A random word per card and place in a column.
+struct Zobrist {
+    uint64_t word[52][kColumnCapacity];
+    constexpr Zobrist() : word{} {
+        uint64_t x = 0x2545f4914f6cdd1dULL;
+        for (auto& card : word)
+            for (auto& w : card) w = mix64(x += 0x9e3779b97f4a7c15ULL);
+    }
+    uint64_t at(int card, int place) const { return word[card][place]; }
+};
+constexpr Zobrist kZobrist;
+
 // Open addressing set of 64-bit position hashes; 0 marks a free slot.
 class HashSet {
 public:
@@ -73,6 +85,7 @@ private:
 };
 
 struct Frame {
+    Frame() {}  // left uninitialised: pushFrame fills what it uses
     State s;
     uint32_t pathMark;  // length of the path that leads here, safe moves included
     uint8_t n, next;
@@ -232,9 +245,9 @@ private:
         for (int i = 0; i < kColumns; ++i) {
             // The face-down cards of a column never change, so its index and
             // their number name them; an all face-up column is just its cards.
-            uint64_t c = s.down[i] ? (uint64_t(i + 1) << 8 | s.down[i]) : 0;
-            for (int p = s.down[i]; p < s.len[i]; ++p) c = (c ^ (s.col[i][p] + 1u)) * 0x100000001b3ULL;
-            columns += mix64(c + uint64_t(s.len[i]) * 0x632be59bd9b4e019ULL);
+            uint64_t c = s.down[i] ? mix64(uint64_t(i + 1) << 8 | s.down[i]) : 0x51ed270b27d1a3c9ULL;
+            for (int p = s.down[i]; p < s.len[i]; ++p) c ^= kZobrist.at(s.col[i][p], p);
+            columns += mix64(c);
         }
         return mix64(h ^ columns);
     }
@@ -249,6 +262,49 @@ private:
         return cardRank(t) == cardRank(card) + 1 && cardRed(t) != cardRed(card);
     }
 
+    // The cards a move could take right now: face up on the tableau, within
+    // reach on the talon, on top of a foundation; and whether a King could go
+    // to an empty column.
+    struct Available {
+        uint64_t cards = 0;
+        bool king = false;
+        bool has(int c) const { return (cards >> c) & 1; }
+        // A card that could be laid on `c` (one rank lower, other colour).
+        bool forBase(int c) const {
+            const int r = cardRank(c);
+            if (r == 1) return false;
+            const int opp = cardRed(c) ? 2 : 0;
+            return has(makeCard(opp, r - 1)) || has(makeCard(opp + 1, r - 1));
+        }
+    };
+
+    Available available(const State& s) const {
+        Available a;
+        for (int i = 0; i < kColumns; ++i) {
+            for (int p = s.down[i]; p < s.len[i]; ++p) {
+                const int c = s.col[i][p];
+                a.cards |= uint64_t{1} << c;
+                if (cardRank(c) == 13 && p > 0) a.king = true;
+            }
+        }
+        for (int t = 0; t < s.talonLen; ++t) {
+            if (k_ != 1 && !talonRoute(s, t, k_).reachable) continue;
+            const int c = s.talon[t];
+            a.cards |= uint64_t{1} << c;
+            if (cardRank(c) == 13) a.king = true;
+        }
+        for (int suit = 0; suit < 4; ++suit) {
+            if (s.found[suit] == 0) continue;
+            a.cards |= uint64_t{1} << makeCard(suit, s.found[suit]);
+            if (s.found[suit] == 13) a.king = true;
+        }
+        return a;
+    }
+
+    // Moves that only uncover a face-up card, empty a column, put a card back
+    // from a foundation or (draw one) lay a talon card can always wait until
+    // the card or column they free is used; so they are only made when a use
+    // is possible straight after them.
     int generate(const State& s, Move* out) {
         int scores[kMaxMoves];
         int n = 0;
@@ -259,6 +315,7 @@ private:
                 ++n;
             }
         };
+        const Available avail = available(s);
         int firstEmpty = -1;
         for (int j = 0; j < kColumns; ++j)
             if (s.len[j] == 0) {
@@ -279,7 +336,13 @@ private:
                 const int count = s.len[i] - p;
                 const bool exposesHidden = p == s.down[i] && s.down[i] > 0;
                 const bool empties = p == 0;
-                if (streamline_ && p > s.down[i] && !fitsFoundation(s, s.col[i][p - 1])) continue;
+                if (p > s.down[i]) {
+                    const int uncovered = s.col[i][p - 1];
+                    const bool toFoundation = fitsFoundation(s, uncovered);
+                    if (streamline_ ? !toFoundation : !(toFoundation || avail.forBase(uncovered)))
+                        continue;
+                }
+                if (empties && !avail.king) continue;
                 for (int j = 0; j < kColumns; ++j) {
                     if (j == i) continue;
                     if (s.len[j] == 0) {
@@ -303,18 +366,24 @@ private:
             const int c = s.talon[t];
             if (s.found[cardSuit(c)] == cardRank(c) - 1)
                 add({MoveKind::talonToFoundation, uint8_t(t), 0, 1, uint8_t(c)}, 3500 - r.cost());
+            // In draw three taking a card now or later changes what later draws
+            // reach, so only draw one can put it off.
+            if (k_ == 1 && !avail.forBase(c)) continue;
             for (int j = 0; j < kColumns; ++j) {
                 if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c)) continue;
                 add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)}, 3000 - r.cost());
             }
         }
-        // Foundation cards back down, only when some card could then go on them.
+        // Foundation cards back down. Besides a card to lay on it, the next
+        // lower card of its suit may be what it makes room for.
         for (int suit = 0; suit < 4 && !streamline_; ++suit) {
             const int r = s.found[suit];
             if (r < 2) continue;
-            const int opp = suit < 2 ? 2 : 0;
-            if (s.found[opp] >= r - 1 && s.found[opp + 1] >= r - 1) continue;
             const int c = makeCard(suit, r);
+            bool lowerCanFollow = false;
+            for (int j = 0; j < kColumns && !lowerCanFollow; ++j)
+                if (s.len[j] && fits(s, j, makeCard(suit, r - 1)) && cardRank(s.top(j)) == r) lowerCanFollow = true;
+            if (!avail.forBase(c) && !lowerCanFollow) continue;
             for (int j = 0; j < kColumns; ++j) {
                 if (s.len[j] == 0 ? (j != firstEmpty || r != 13) : !fits(s, j, c)) continue;
                 add({MoveKind::foundationToTableau, uint8_t(suit), uint8_t(j), 1, uint8_t(c)}, 500);
@@ -346,6 +415,47 @@ private:
     uint64_t nodes_ = 0;
 };
 
+// Face-down cards keep their order until they are turned up, so a card lying
+// face down on top of the card below it in its suit, and on top of both cards
+// it could be laid on (or above cards that can never come free), can never
+// move: the cards under it never reach the foundations.
+bool hiddenDeadlock(const State& s) {
+    int column[52], place[52];
+    for (int c = 0; c < 52; ++c) column[c] = place[c] = -1;
+    for (int i = 0; i < kColumns; ++i)
+        for (int p = 0; p < s.down[i]; ++p) {
+            column[s.col[i][p]] = i;
+            place[s.col[i][p]] = p;
+        }
+    bool blocked[52] = {};
+    auto beneath = [&](int a, int b) { return column[a] >= 0 && column[a] == column[b] && place[a] < place[b]; };
+    auto buried = [&](int a) {
+        if (column[a] < 0) return false;
+        const int i = column[a];
+        for (int p = place[a] + 1; p < s.down[i]; ++p)
+            if (blocked[s.col[i][p]]) return true;
+        return false;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int c = 0; c < 52; ++c) {
+            const int r = cardRank(c);
+            if (blocked[c] || column[c] < 0 || r == 1 || r == 13) continue;
+            const int pred = makeCard(cardSuit(c), r - 1);
+            const int opp = cardRed(c) ? 2 : 0;
+            const int p1 = makeCard(opp, r + 1), p2 = makeCard(opp + 1, r + 1);
+            auto stuck = [&](int x) { return beneath(x, c) || buried(x); };
+            if (stuck(pred) && stuck(p1) && stuck(p2)) {
+                blocked[c] = true;
+                changed = true;
+            }
+        }
+    }
+    for (bool b : blocked)
+        if (b) return true;
+    return false;
+}
+
 }  // namespace
 
 SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budget) {
@@ -363,6 +473,12 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
     // it left over) for the complete one, whose failure is a proof.
     std::vector<Move> plan;
     const State root = initialState(dealCode);
+    if (hiddenDeadlock(root)) {
+        result.verdict = Verdict::unwinnable;
+        result.millis =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return result;
+    }
     Budget quick = budget;
     quick.maxNodes = budget.maxNodes / 2;
     quick.maxMillis = budget.maxMillis / 2;

@@ -127,13 +127,4 @@ bool moveLegal(const State& s, const Move& m, int cardsToDraw) {
     return false;
 }
 
-bool safeToFoundation(const State& s, int card) {
-    const int r = cardRank(card), suit = cardSuit(card);
-    if (s.found[suit] != r - 1) return false;
-    if (r <= 2) return true;
-    const int opp1 = cardRed(card) ? 2 : 0;
-    const int other = suit ^ 1;  // the other suit of the same colour
-    return s.found[opp1] >= r - 1 && s.found[opp1 + 1] >= r - 1 && s.found[other] >= r - 2;
-}
-
 }  // namespace tw::solver

@@ -82,6 +82,13 @@ bool moveLegal(const State& s, const Move& m, int cardsToDraw);
 
 // A foundation move that no solution needs to postpone: nothing left in play
 // could ever need the card as a base.
-bool safeToFoundation(const State& s, int card);
+inline bool safeToFoundation(const State& s, int card) {
+    const int r = cardRank(card), suit = cardSuit(card);
+    if (s.found[suit] != r - 1) return false;
+    if (r <= 2) return true;
+    const int opp1 = cardRed(card) ? 2 : 0;
+    const int other = suit ^ 1;  // the other suit of the same colour
+    return s.found[opp1] >= r - 1 && s.found[opp1 + 1] >= r - 1 && s.found[other] >= r - 2;
+}
 
 }  // namespace tw::solver
