@@ -121,7 +121,10 @@ std::vector<Pile*> DragCard::dropCandidates() const {
     const Element& el = *card_.element;
     const Vec3 p = el.worldPosition();
     const Vec3 s = el.worldScale();
-    const float hw = kQuadWidth * std::abs(s.x) / 2, hh = kQuadHeight * std::abs(s.y) / 2;
+    // Corners a hair inside the card: a card laid exactly on another must hit it.
+    constexpr float kInset = 0.98f;
+    const float hw = kInset * kQuadWidth * std::abs(s.x) / 2;
+    const float hh = kInset * kQuadHeight * std::abs(s.y) / 2;
     const Vec2 corners[4] = {{p.x - hw, p.y + hh}, {p.x + hw, p.y + hh}, {p.x - hw, p.y - hh},
                              {p.x + hw, p.y - hh}};
     for (const Vec2& c : corners) {

@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
+
+#include <sstream>
 
 #include "app/GameApp.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/headless/ScriptDriver.h"
 
 namespace tw::test {
 
@@ -51,6 +55,51 @@ struct Table {
     GameScript& game() { return app->game(); }
     Engine& engine() { return app->engine(); }
     void run(double seconds) { runner->advance(seconds); }
+    // Plays driver commands ("tap 2_12\nwait 0.5"); fails the test on an error.
+    void play(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        const int code = runScript(in, *app, *runner, out, err);
+        ASSERT_EQ(code, 0) << err.str();
+    }
+    RecordingSound& sound() { return static_cast<RecordingSound&>(app->sound()); }
+
+    // Lays out a position: the named piles get these cards bottom first
+    // ("1_5u" face up, "2_9d" face down); every other card goes face down
+    // onto the stock unless named in `stock`. No animation; the history is
+    // emptied.
+    void arrange(const std::vector<std::pair<std::string, std::vector<std::string>>>& piles) {
+        GameScript& g = game();
+        run(2);  // let the deal end
+        for (Pile* p : g.pileList) p->Clear();
+        std::set<Card*> placed;
+        auto put = [&](Pile& pile, const std::string& spec) {
+            Card& c = card(spec.substr(0, spec.size() - 1));
+            const bool up = spec.back() == 'u';
+            if (c.frontVisible != up) c.flipWithoutAnimation();
+            pile.addCard(&c);
+            placed.insert(&c);
+        };
+        for (const auto& [name, cards] : piles) {
+            Pile* pile = g.getPile(name);
+            ASSERT_NE(pile, nullptr) << name;
+            for (const auto& spec : cards) put(*pile, spec);
+        }
+        for (Card* c : g.cardList) {
+            if (placed.count(c)) continue;
+            if (c->frontVisible) c->flipWithoutAnimation();
+            g.deckPile->addCard(c);
+        }
+        g.moveList.clear();
+        g.nbHiddenCards = 0;
+        for (const pileTable* p : g.tablePile) {
+            for (const Card* c : p->cards) g.nbHiddenCards += c->frontVisible ? 0 : 1;
+        }
+        g.nbVisibleCardOnWaste = std::min(g.wastePile->count(), g.cardsToDraw);
+        for (Pile* p : g.pileList) p->initDraw();  // consistent depths
+        g.updateCardsAndPiles(g.landscape);
+        run(0.1);
+    }
     Card& card(const std::string& name) {
         Card* c = game().getCard(name);
         EXPECT_NE(c, nullptr) << name;
