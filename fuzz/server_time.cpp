@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(text.find(printed.substr(0, 10)) != std::string_view::npos, "date not in the text");
         check(text.find(printed.substr(11)) != std::string_view::npos, "time not in the text");
         check(DateTime::parseIso(printed) == found, "printed value does not read back");
-        check(DateTime::fromParts(found->year(), found->month(), found->day(), found->hour(), found->minute(),
-                                  found->second()) == found,
+        check(DateTime::fromParts(found->year(), found->month(), found->day(), found->hour(),
+                                  found->minute(), found->second()) == found,
               "parts do not rebuild the value");
-        check(DateTime::fromUnixSeconds(found->toUnixSeconds()) == found, "Unix seconds do not round-trip");
+        check(DateTime::fromUnixSeconds(found->toUnixSeconds()) == found,
+              "Unix seconds do not round-trip");
         check(DateTime::fromTicks(found->ticks()) == *found, "ticks do not round-trip");
     }
     if (const auto iso = DateTime::parseIso(text)) {

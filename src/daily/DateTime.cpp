@@ -62,7 +62,9 @@ bool readDigits(std::string_view s, size_t pos, size_t width, int& out) {
 
 DateTime DateTime::maxValue() { return DateTime(kMaxSeconds); }
 
-bool DateTime::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool DateTime::isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DateTime::daysInMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -70,10 +72,12 @@ int DateTime::daysInMonth(int year, int month) {
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::optional<DateTime> DateTime::fromParts(int year, int month, int day, int hour, int minute, int second) {
+std::optional<DateTime> DateTime::fromParts(int year, int month, int day, int hour, int minute,
+                                            int second) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
     if (day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
     const int64_t days = daysFromCivil(year, month, day) + kUnixEpochDays;
     return DateTime(days * kSecondsPerDay + hour * 3600 + minute * 60 + second);
 }
@@ -92,13 +96,14 @@ DateTime DateTime::fromTicks(int64_t ticks) {
 
 std::optional<DateTime> DateTime::parseIso(std::string_view s) {
     int y, mo, d, h = 0, mi = 0, sec = 0;
-    if (!readDigits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !readDigits(s, 5, 2, mo) || s[7] != '-' ||
-        !readDigits(s, 8, 2, d)) {
+    if (!readDigits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !readDigits(s, 5, 2, mo) ||
+        s[7] != '-' || !readDigits(s, 8, 2, d)) {
         return std::nullopt;
     }
     if (s.size() != 10) {
-        if (s.size() != 19 || (s[10] != 'T' && s[10] != ' ') || !readDigits(s, 11, 2, h) || s[13] != ':' ||
-            !readDigits(s, 14, 2, mi) || s[16] != ':' || !readDigits(s, 17, 2, sec)) {
+        if (s.size() != 19 || (s[10] != 'T' && s[10] != ' ') || !readDigits(s, 11, 2, h) ||
+            s[13] != ':' || !readDigits(s, 14, 2, mi) || s[16] != ':' ||
+            !readDigits(s, 17, 2, sec)) {
             return std::nullopt;
         }
     }
@@ -107,8 +112,8 @@ std::optional<DateTime> DateTime::parseIso(std::string_view s) {
 
 std::string DateTime::toString() const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year(), month(), day(), hour(), minute(),
-                  second());
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year(), month(), day(), hour(),
+                  minute(), second());
     return buf;
 }
 
@@ -124,7 +129,8 @@ int DateTime::dayOfWeek() const {
 DateTime DateTime::addSeconds(int64_t seconds) const {
     // Compared against the room left so that no argument can overflow.
     const int64_t room = seconds >= 0 ? kMaxSeconds - seconds_ : -seconds_;
-    if (seconds >= 0 ? seconds >= room : seconds <= room) return DateTime(seconds >= 0 ? kMaxSeconds : 0);
+    if (seconds >= 0 ? seconds >= room : seconds <= room)
+        return DateTime(seconds >= 0 ? kMaxSeconds : 0);
     return DateTime(seconds_ + seconds);
 }
 

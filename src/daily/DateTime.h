@@ -13,15 +13,15 @@
 namespace tw {
 
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;
 
     static constexpr DateTime minValue() { return DateTime(); }
     static DateTime maxValue();
 
     // Nothing when a part is out of range (month 13, 30 February, hour 24).
-    static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                             int second = 0);
+    static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0,
+                                             int minute = 0, int second = 0);
     // The civil date and time of a Unix instant (seconds since 1970-01-01
     // 00:00:00 UTC); nothing outside years 1 to 9999.
     static std::optional<DateTime> fromUnixSeconds(int64_t unixSeconds);
@@ -61,7 +61,7 @@ public:
     static bool isLeapYear(int year);
     static int daysInMonth(int year, int month);
 
-private:
+  private:
     static constexpr int64_t kTicksPerSecond = 10'000'000;
     explicit constexpr DateTime(int64_t seconds) : seconds_(seconds) {}
     int64_t seconds_ = 0;  // since 0001-01-01 00:00:00

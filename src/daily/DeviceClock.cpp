@@ -16,9 +16,13 @@ std::optional<DateTime> localOf(int64_t unixSeconds) {
 }
 }  // namespace
 
-DateTime SystemDeviceClock::localNow() const { return localOf(std::time(nullptr)).value_or(DateTime()); }
+DateTime SystemDeviceClock::localNow() const {
+    return localOf(std::time(nullptr)).value_or(DateTime());
+}
 
-std::optional<DateTime> SystemDeviceClock::utcToLocal(DateTime utc) const { return localOf(utc.toUnixSeconds()); }
+std::optional<DateTime> SystemDeviceClock::utcToLocal(DateTime utc) const {
+    return localOf(utc.toUnixSeconds());
+}
 
 std::optional<DateTime> ManualDeviceClock::utcToLocal(DateTime utc) const {
     return DateTime::fromUnixSeconds(utc.toUnixSeconds() + offset_);

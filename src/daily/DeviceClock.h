@@ -10,7 +10,7 @@
 namespace tw {
 
 class DeviceClock {
-public:
+  public:
     virtual ~DeviceClock() = default;
     virtual DateTime localNow() const = 0;
     // Nothing when the local value falls outside years 1 to 9999.
@@ -19,14 +19,14 @@ public:
 
 // The operating system's clock and zone (TZ and the zone database).
 class SystemDeviceClock final : public DeviceClock {
-public:
+  public:
     DateTime localNow() const override;
     std::optional<DateTime> utcToLocal(DateTime utc) const override;
 };
 
 // A clock that shows what it is told, in a zone with a fixed offset.
 class ManualDeviceClock final : public DeviceClock {
-public:
+  public:
     explicit ManualDeviceClock(DateTime localNow = {}, int64_t utcOffsetSeconds = 0)
         : now_(localNow), offset_(utcOffsetSeconds) {}
     void set(DateTime localNow) { now_ = localNow; }
@@ -34,7 +34,7 @@ public:
     DateTime localNow() const override { return now_; }
     std::optional<DateTime> utcToLocal(DateTime utc) const override;
 
-private:
+  private:
     DateTime now_;
     int64_t offset_;
 };

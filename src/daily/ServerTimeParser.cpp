@@ -32,8 +32,9 @@ std::optional<DateTime> findUtcDateTime(std::string_view text) {
     const size_t d = findPattern(text, "dddd-dd-dd");
     const size_t t = findPattern(text, "dd:dd:dd");
     if (d == std::string_view::npos || t == std::string_view::npos) return std::nullopt;
-    return DateTime::fromParts(number(text.substr(d, 4)), number(text.substr(d + 5, 2)), number(text.substr(d + 8, 2)),
-                               number(text.substr(t, 2)), number(text.substr(t + 3, 2)), number(text.substr(t + 6, 2)));
+    return DateTime::fromParts(number(text.substr(d, 4)), number(text.substr(d + 5, 2)),
+                               number(text.substr(d + 8, 2)), number(text.substr(t, 2)),
+                               number(text.substr(t + 3, 2)), number(text.substr(t + 6, 2)));
 }
 
 }  // namespace tw

@@ -48,8 +48,9 @@ TimeManager& TimeManager::instance() {
 
 bool TimeManager::hasInstance() { return instance_ != nullptr; }
 
-TimeManager::TimeManager(const Time& time, Routines& routines, HttpService& http, AnalyticsSink& analytics,
-                         const DeviceClock& clock, TimeManagerConfig config)
+TimeManager::TimeManager(const Time& time, Routines& routines, HttpService& http,
+                         AnalyticsSink& analytics, const DeviceClock& clock,
+                         TimeManagerConfig config)
     : alternativeServerTimeAddress(std::move(config.alternativeServerTimeAddress)),
       _currentDateTime(clock.localNow()),
       time_(time),
@@ -75,7 +76,8 @@ std::string TimeManager::primaryUrl() const { return serverAddress_ + kServerTim
 DateTime TimeManager::GetCurrentDateTime() {
     if (isServerTimeLoaded) {
         const double elapsed = std::max(0.0, time_.realtimeSinceStartup() - timerSinceReset);
-        return _currentDateTime.addSeconds(static_cast<int64_t>(std::floor(elapsed + kSecondSlack)));
+        return _currentDateTime.addSeconds(
+            static_cast<int64_t>(std::floor(elapsed + kSecondSlack)));
     }
     _currentDateTime = clock_.localNow();
     return _currentDateTime;
@@ -152,8 +154,8 @@ Routine TimeManager::GetAlternativeServerTime(std::string reason) {
     send("ALTERNATIVE_SERVERTIME_NEEDED", {{"ERROR", reason}});
     // The one request allowed over plain http to another host: the public
     // service speaks nothing else, and only a date is taken from it.
-    HttpHandle request =
-        http_.get(alternativeServerTimeAddress, static_cast<float>(requestTimeout), PlainHttp::AllowAnyHost);
+    HttpHandle request = http_.get(alternativeServerTimeAddress, static_cast<float>(requestTimeout),
+                                   PlainHttp::AllowAnyHost);
     loadingServerTime = true;
     request = co_await std::move(request);
     if (request->failed()) {
@@ -176,11 +178,13 @@ void TimeManager::applyRemoteSettings(int64_t alternativeServerTimeFlag, const s
     if (alternativeServerTimeFlag == 1) alternativeServerTime = true;
     if (!address.empty()) alternativeServerTimeAddress = address;
     if (timeManagerRequestTimeout != 5) {
-        if (timeManagerRequestTimeout >= kMinRequestTimeout && timeManagerRequestTimeout <= kMaxRequestTimeout) {
+        if (timeManagerRequestTimeout >= kMinRequestTimeout &&
+            timeManagerRequestTimeout <= kMaxRequestTimeout) {
             requestTimeout = static_cast<int>(timeManagerRequestTimeout);
         } else {
-            log::warning("TimeManager: ignoring request time-out of " + std::to_string(timeManagerRequestTimeout) +
-                         " s (keeping " + std::to_string(requestTimeout) + " s)");
+            log::warning("TimeManager: ignoring request time-out of " +
+                         std::to_string(timeManagerRequestTimeout) + " s (keeping " +
+                         std::to_string(requestTimeout) + " s)");
         }
     }
 }

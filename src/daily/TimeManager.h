@@ -44,7 +44,7 @@ struct TimeManagerConfig {
 };
 
 class TimeManager {
-public:
+  public:
     static constexpr const char* kServerTimePath = "/tools/servertime";
 
     TimeManager(const Time& time, Routines& routines, HttpService& http, AnalyticsSink& analytics,
@@ -106,7 +106,7 @@ public:
     // Whether the game marks the device as online; events are sent only then.
     std::function<bool()> isOnline = [] { return true; };
 
-private:
+  private:
     void anchor(DateTime local);
     void serverTimeReceived();
     void send(const std::string& name, const EventParams& params = {});

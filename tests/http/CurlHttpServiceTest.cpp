@@ -33,7 +33,8 @@ struct CurlHttpTest : ::testing::Test {
     TestHttpServer server;
     CurlHttpService http;
 
-    HttpHandle fetch(const std::string& url, float timeout = 5, PlainHttp plain = PlainHttp::LoopbackOnly) {
+    HttpHandle fetch(const std::string& url, float timeout = 5,
+                     PlainHttp plain = PlainHttp::LoopbackOnly) {
         HttpHandle r = http.get(url, timeout, plain);
         EXPECT_TRUE(pollUntilDone(http, r)) << url;
         return r;
@@ -53,8 +54,12 @@ TEST_F(CurlHttpTest, GivesTheBodyAsText) {
 }
 
 TEST_F(CurlHttpTest, ErrorStatusesAreHttpErrorsWithTheirStatusLine) {
-    struct Case { int status; const char* reason; };
-    for (const Case c : {Case{404, "Not Found"}, Case{500, "Internal Server Error"}, Case{503, "Busy"}}) {
+    struct Case {
+        int status;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{404, "Not Found"}, Case{500, "Internal Server Error"}, Case{503, "Busy"}}) {
         server.route("/e", ScriptedResponse::text("oops", c.status, c.reason));
         const HttpHandle r = fetch(server.url("/e"));
         EXPECT_TRUE(r->httpError()) << c.status;
@@ -72,7 +77,7 @@ TEST_F(CurlHttpTest, NetworkFailuresAreNetworkErrors) {
     server.route("/garbage", ScriptedResponse::garbage());
     const std::string urls[] = {
         "http://127.0.0.1:" + std::to_string(TestHttpServer::closedPort()) + "/x",  // refused
-        server.url("/garbage"),                                                   // not HTTP
+        server.url("/garbage"),                                                     // not HTTP
     };
     for (const auto& url : urls) {
         const HttpHandle r = fetch(url);
@@ -103,7 +108,11 @@ TEST_F(CurlHttpTest, ANonPositiveTimeOutEndsAtOnceInsteadOfNever) {
 
 TEST_F(CurlHttpTest, BodiesOverTheCapAreNetworkErrors) {
     CurlHttpService small(CurlHttpConfig{.maxBodyBytes = 64 * 1024});
-    struct Case { size_t bytes; bool withLength; bool fits; };
+    struct Case {
+        size_t bytes;
+        bool withLength;
+        bool fits;
+    };
     const Case cases[] = {
         {1024 * 1024, true, false},   // announced: refused from the header
         {1024 * 1024, false, false},  // unannounced: cut while reading
@@ -120,7 +129,8 @@ TEST_F(CurlHttpTest, BodiesOverTheCapAreNetworkErrors) {
             EXPECT_EQ(r->text().size(), c.bytes);
         } else {
             EXPECT_TRUE(r->networkError());
-            EXPECT_NE(r->errorText().find("larger than 65536 bytes"), std::string::npos) << r->errorText();
+            EXPECT_NE(r->errorText().find("larger than 65536 bytes"), std::string::npos)
+                << r->errorText();
             EXPECT_TRUE(r->text().empty());
         }
     }
@@ -293,13 +303,17 @@ TEST_F(RoutineAwaitTest, StoppingTheOwnerCancelsItsRequest) {
 }
 
 TEST(UrlChecks, LoopbackHosts) {
-    struct Case { const char* host; bool loopback; };
+    struct Case {
+        const char* host;
+        bool loopback;
+    };
     const Case cases[] = {
-        {"localhost", true},   {"LOCALHOST", true},      {"localhost.", false},   {"127.0.0.1", true},
-        {"127.255.3.4", true}, {"::1", true},            {"[::1]", true},        {"128.0.0.1", false},
-        {"127.0.0.256", false}, {"127.0.0", false},      {"127.0.0.1.5", false}, {"1127.0.0.1", false},
-        {"127.0.0.1x", false}, {"localhost.example", false}, {"", false},        {"0.0.0.0", false},
-        {"203.0.113.1", false}, {"::2", false},
+        {"localhost", true},   {"LOCALHOST", true},          {"localhost.", false},
+        {"127.0.0.1", true},   {"127.255.3.4", true},        {"::1", true},
+        {"[::1]", true},       {"128.0.0.1", false},         {"127.0.0.256", false},
+        {"127.0.0", false},    {"127.0.0.1.5", false},       {"1127.0.0.1", false},
+        {"127.0.0.1x", false}, {"localhost.example", false}, {"", false},
+        {"0.0.0.0", false},    {"203.0.113.1", false},       {"::2", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isLoopbackHost(c.host), c.loopback) << c.host;
 }
@@ -313,9 +327,22 @@ TEST(UrlChecks, SplitUrl) {
     EXPECT_EQ(p.host, "::1");
     ASSERT_TRUE(splitUrl("http://127.0.0.1", p));
     EXPECT_EQ(p.host, "127.0.0.1");
-    for (const char* bad : {"", "gamedata.example/x", "://host", "http://", "http://[::1", "http:///path"}) {
+    for (const char* bad :
+         {"", "gamedata.example/x", "://host", "http://", "http://[::1", "http:///path"}) {
         EXPECT_FALSE(splitUrl(bad, p)) << bad;
     }
+}
+
+TEST(OfflineHttpTest, EveryRequestFailsAtOnce) {
+    OfflineHttpService http;
+    std::string out;
+    bool finished = false;
+    Routines routines;
+    routines.start(fetchInto(http, "https://gamedata.example/doc.json", out, finished));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(out, "failed: Offline");
+    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.pendingCount(), 0u);
 }
 
 TEST(HttpPictureTest, RecognisesPng) {

@@ -87,7 +87,8 @@ TestHttpServer::TestHttpServer() {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0) {
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 16) != 0) {
         ::close(listenFd_);
         throw std::runtime_error("test server: bind/listen on 127.0.0.1 failed");
     }
@@ -203,7 +204,9 @@ void TestHttpServer::serve(int fd) {
             sendAll(fd, "\x01\x02 this is not a reply at all \xff\xfe\r\n\r\n", stop_);
             return;
         case ScriptedResponse::Kind::Huge: {
-            std::string h = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+            std::string h =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: "
+                "close\r\n";
             if (r.hugeWithLength) h += "Content-Length: " + std::to_string(r.hugeBytes) + "\r\n";
             h += "\r\n";
             if (!sendAll(fd, h, stop_)) return;

@@ -40,7 +40,7 @@ struct ScriptedResponse {
 };
 
 class TestHttpServer {
-public:
+  public:
     TestHttpServer();
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
@@ -60,7 +60,7 @@ public:
     // A port nothing listens on (bound, then released).
     static int closedPort();
 
-private:
+  private:
     void acceptLoop();
     void serve(int fd);
     ScriptedResponse lookup(const std::string& target) const;

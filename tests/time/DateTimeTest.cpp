@@ -20,18 +20,25 @@ DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 }
 
 TEST(DateTimeTest, PartsAreCheckedAgainstTheCalendar) {
-    struct Case { int y, mo, d, h, mi, s; bool valid; };
+    struct Case {
+        int y, mo, d, h, mi, s;
+        bool valid;
+    };
     const Case cases[] = {
-        {2024, 2, 29, 23, 59, 59, true}, {2023, 2, 29, 0, 0, 0, false}, {1900, 2, 29, 0, 0, 0, false},
-        {2000, 2, 29, 0, 0, 0, true},    {2024, 4, 31, 0, 0, 0, false}, {2024, 12, 31, 0, 0, 0, true},
-        {2024, 13, 1, 0, 0, 0, false},   {2024, 0, 1, 0, 0, 0, false},  {2024, 1, 0, 0, 0, 0, false},
-        {2024, 1, 1, 24, 0, 0, false},   {2024, 1, 1, 0, 60, 0, false}, {2024, 1, 1, 0, 0, 60, false},
-        {0, 1, 1, 0, 0, 0, false},       {1, 1, 1, 0, 0, 0, true},      {9999, 12, 31, 23, 59, 59, true},
-        {10000, 1, 1, 0, 0, 0, false},   {2024, 1, 1, -1, 0, 0, false},
+        {2024, 2, 29, 23, 59, 59, true},  {2023, 2, 29, 0, 0, 0, false},
+        {1900, 2, 29, 0, 0, 0, false},    {2000, 2, 29, 0, 0, 0, true},
+        {2024, 4, 31, 0, 0, 0, false},    {2024, 12, 31, 0, 0, 0, true},
+        {2024, 13, 1, 0, 0, 0, false},    {2024, 0, 1, 0, 0, 0, false},
+        {2024, 1, 0, 0, 0, 0, false},     {2024, 1, 1, 24, 0, 0, false},
+        {2024, 1, 1, 0, 60, 0, false},    {2024, 1, 1, 0, 0, 60, false},
+        {0, 1, 1, 0, 0, 0, false},        {1, 1, 1, 0, 0, 0, true},
+        {9999, 12, 31, 23, 59, 59, true}, {10000, 1, 1, 0, 0, 0, false},
+        {2024, 1, 1, -1, 0, 0, false},
     };
     for (const Case& c : cases) {
         const auto v = DateTime::fromParts(c.y, c.mo, c.d, c.h, c.mi, c.s);
-        ASSERT_EQ(v.has_value(), c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
+        ASSERT_EQ(v.has_value(), c.valid)
+            << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
         if (!v) continue;
         EXPECT_EQ(v->year(), c.y);
         EXPECT_EQ(v->month(), c.mo);
@@ -65,9 +72,9 @@ TEST(DateTimeTest, ArithmeticCrossesDaysMonthsAndYears) {
 }
 
 TEST(DateTimeTest, WeekdaysUnixTimeAndTicks) {
-    EXPECT_EQ(at(2024, 3, 1).dayOfWeek(), 5);   // a Friday
-    EXPECT_EQ(at(1970, 1, 1).dayOfWeek(), 4);   // a Thursday
-    EXPECT_EQ(at(1, 1, 1).dayOfWeek(), 1);      // a Monday
+    EXPECT_EQ(at(2024, 3, 1).dayOfWeek(), 5);  // a Friday
+    EXPECT_EQ(at(1970, 1, 1).dayOfWeek(), 4);  // a Thursday
+    EXPECT_EQ(at(1, 1, 1).dayOfWeek(), 1);     // a Monday
     EXPECT_EQ(at(1970, 1, 1).toUnixSeconds(), 0);
     EXPECT_EQ(at(2024, 2, 29, 23, 59, 59).toUnixSeconds(), 1709251199);
     EXPECT_EQ(DateTime::fromUnixSeconds(1709251199), at(2024, 2, 29, 23, 59, 59));
@@ -80,7 +87,10 @@ TEST(DateTimeTest, WeekdaysUnixTimeAndTicks) {
 }
 
 TEST(DateTimeTest, IsoTextForTheCommandLine) {
-    struct Case { const char* text; std::optional<DateTime> value; };
+    struct Case {
+        const char* text;
+        std::optional<DateTime> value;
+    };
     const Case cases[] = {
         {"2024-03-01", at(2024, 3, 1)},
         {"2024-03-01T00:59:59", at(2024, 3, 1, 0, 59, 59)},
@@ -97,10 +107,14 @@ TEST(DateTimeTest, IsoTextForTheCommandLine) {
 }
 
 TEST(ServerTimeParserTest, FindsTheFirstDateAndTheFirstTime) {
-    struct Case { const char* text; std::optional<DateTime> utc; };
+    struct Case {
+        const char* text;
+        std::optional<DateTime> utc;
+    };
     const Case cases[] = {
         {"2024-02-29 23:59:59", at(2024, 2, 29, 23, 59, 59)},
-        {"{\"utc_datetime\":\"2024-05-06T07:08:09.123456+00:00\",\"unixtime\":1714979289}", at(2024, 5, 6, 7, 8, 9)},
+        {"{\"utc_datetime\":\"2024-05-06T07:08:09.123456+00:00\",\"unixtime\":1714979289}",
+         at(2024, 5, 6, 7, 8, 9)},
         // Separate fields, in either order.
         {"{\"date\":\"2024-01-02\",\"time\":\"03:04:05\"}", at(2024, 1, 2, 3, 4, 5)},
         {"{\"time\":\"03:04:05\",\"date\":\"2024-01-02\"}", at(2024, 1, 2, 3, 4, 5)},
@@ -150,7 +164,10 @@ struct ZoneScope {
         tzset();
     }
     ~ZoneScope() {
-        if (old) setenv("TZ", old->c_str(), 1); else unsetenv("TZ");
+        if (old)
+            setenv("TZ", old->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 };

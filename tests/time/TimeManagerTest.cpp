@@ -47,7 +47,8 @@ struct TimeManagerTest : ::testing::Test {
         TimeManagerConfig config;
         config.serverAddress = serverAddress;
         config.alternativeServerTimeAddress = server.url(kFallbackPath);
-        auto m = std::make_unique<TimeManager>(engine.time, engine.routines, http, analytics, device, config);
+        auto m = std::make_unique<TimeManager>(engine.time, engine.routines, http, analytics,
+                                               device, config);
         m->requestTimeout = 1;
         m->addServerTimeReceivedListener([this] { ++received; });
         return m;
@@ -97,12 +98,15 @@ TEST_F(TimeManagerTest, StartsOnTheDeviceTimeWithNothingRequested) {
     ManualDeviceClock other;
     TimeManager fresh(engine.time, engine.routines, http, analytics, other);
     EXPECT_EQ(fresh.requestTimeout, 5);
-    EXPECT_EQ(fresh.alternativeServerTimeAddress, TimeManagerConfig::kDefaultAlternativeServerTimeAddress);
-    EXPECT_EQ(fresh.primaryUrl(), std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime");
+    EXPECT_EQ(fresh.alternativeServerTimeAddress,
+              TimeManagerConfig::kDefaultAlternativeServerTimeAddress);
+    EXPECT_EQ(fresh.primaryUrl(),
+              std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime");
 }
 
 TEST_F(TimeManagerTest, AServerAnswerIsConvertedToLocalTimeAndAdvancesWithTheRealTimeClock) {
-    server.route(TimeManager::kServerTimePath, ScriptedResponse::text("{\"now\":\"2024-02-29T23:59:59Z\"}"));
+    server.route(TimeManager::kServerTimePath,
+                 ScriptedResponse::text("{\"now\":\"2024-02-29T23:59:59Z\"}"));
     load();
     EXPECT_TRUE(tm->isServerTimeLoaded);
     EXPECT_EQ(received, 1);
@@ -121,7 +125,10 @@ TEST_F(TimeManagerTest, AServerAnswerIsConvertedToLocalTimeAndAdvancesWithTheRea
 }
 
 TEST_F(TimeManagerTest, WithoutTheFallbackAFailureEndsOnTheDeviceTime) {
-    struct Case { const char* name; ScriptedResponse response; };
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+    };
     const Case cases[] = {
         {"status 500", ScriptedResponse::error(500, "Internal Server Error")},
         {"hang past the time-out", ScriptedResponse::hang()},
@@ -146,15 +153,20 @@ TEST_F(TimeManagerTest, WithoutTheFallbackAFailureEndsOnTheDeviceTime) {
 }
 
 TEST_F(TimeManagerTest, WithTheFallbackAFailedPrimaryAsksTheWorldTimeServiceOnce) {
-    struct Case { const char* name; ScriptedResponse primary; std::string reason; };
+    struct Case {
+        const char* name;
+        ScriptedResponse primary;
+        std::string reason;
+    };
     const Case cases[] = {
         {"status 500", ScriptedResponse::error(500, "Internal Server Error"),
          "ERROR: HTTP/1.1 500 Internal Server Error"},
         {"time-out", ScriptedResponse::hang(), "ERROR: Request timeout"},
         {"no date", ScriptedResponse::text("{\"status\":\"ok\"}"), "FAILED GetServerTime"},
     };
-    server.route(kFallbackPath, ScriptedResponse::text(
-                                    "{\"datetime\":\"2024-07-01T10:00:00.5+00:00\",\"utc_datetime\":\"2024-07-01T10:00:00\"}"));
+    server.route(kFallbackPath,
+                 ScriptedResponse::text("{\"datetime\":\"2024-07-01T10:00:00.5+00:00\",\"utc_"
+                                        "datetime\":\"2024-07-01T10:00:00\"}"));
     tm->alternativeServerTime = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,14 +187,20 @@ TEST_F(TimeManagerTest, WithTheFallbackAFailedPrimaryAsksTheWorldTimeServiceOnce
 }
 
 TEST_F(TimeManagerTest, AFailingFallbackIsReportedAndNeverChained) {
-    struct Case { const char* name; ScriptedResponse fallback; const char* event; std::string error; };
+    struct Case {
+        const char* name;
+        ScriptedResponse fallback;
+        const char* event;
+        std::string error;
+    };
     const Case cases[] = {
-        {"status 503", ScriptedResponse::error(503, "Service Unavailable"), "ALTERNATIVE_SERVERTIME_ERROR",
-         "HTTP/1.1 503 Service Unavailable"},
+        {"status 503", ScriptedResponse::error(503, "Service Unavailable"),
+         "ALTERNATIVE_SERVERTIME_ERROR", "HTTP/1.1 503 Service Unavailable"},
         {"time-out", ScriptedResponse::hang(), "ALTERNATIVE_SERVERTIME_ERROR", "Request timeout"},
         {"no date", ScriptedResponse::text("{}"), "ALTERNATIVE_SERVERTIME_FAILED", ""},
     };
-    server.route(TimeManager::kServerTimePath, ScriptedResponse::error(500, "Internal Server Error"));
+    server.route(TimeManager::kServerTimePath,
+                 ScriptedResponse::error(500, "Internal Server Error"));
     tm->alternativeServerTime = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +221,8 @@ TEST_F(TimeManagerTest, AFailingFallbackIsReportedAndNeverChained) {
 }
 
 TEST_F(TimeManagerTest, EventsAreSentOnlyWhileOnline) {
-    server.route(TimeManager::kServerTimePath, ScriptedResponse::error(500, "Internal Server Error"));
+    server.route(TimeManager::kServerTimePath,
+                 ScriptedResponse::error(500, "Internal Server Error"));
     server.route(kFallbackPath, ScriptedResponse::error(500, "Internal Server Error"));
     tm->alternativeServerTime = true;
     tm->isOnline = [] { return false; };
@@ -255,15 +274,20 @@ TEST_F(TimeManagerTest, AFailedSecureConnectionNeverTurnsTheRequestIntoPlainHttp
 }
 
 TEST_F(TimeManagerTest, PlainHttpServerAddressesAreForThisMachineOnly) {
-    struct Case { std::string address; std::string primary; };
+    struct Case {
+        std::string address;
+        std::string primary;
+    };
     const Case cases[] = {
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080/tools/servertime"},
         {"http://localhost:8080/", "http://localhost:8080/tools/servertime"},
         {"https://gamedata.example", "https://gamedata.example/tools/servertime"},
         {"http://gamedata.example", "https://gamedata.example/tools/servertime"},
         {"HTTP://gamedata.example:81", "https://gamedata.example:81/tools/servertime"},
-        {"ftp://gamedata.example", std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime"},
-        {"gamedata.example", std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime"},
+        {"ftp://gamedata.example",
+         std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime"},
+        {"gamedata.example",
+         std::string(TimeManagerConfig::kDefaultServerAddress) + "/tools/servertime"},
     };
     tm.reset();
     for (const Case& c : cases) {
@@ -291,15 +315,23 @@ TEST_F(TimeManagerTest, APinnedNowAnswersWithoutAnyRequest) {
 }
 
 TEST_F(TimeManagerTest, RemoteSettingsChangeTheFallbackAndTheTimeOut) {
-    struct Case { int64_t flag; std::string address; int64_t timeout; bool on; std::string expectAddress; int expectTimeout; };
+    struct Case {
+        int64_t flag;
+        std::string address;
+        int64_t timeout;
+        bool on;
+        std::string expectAddress;
+        int expectTimeout;
+    };
     const std::string base = server.url(kFallbackPath);
     const Case cases[] = {
         {0, "", 5, false, base, 1},
         {1, "", 5, true, base, 1},
-        {2, "http://time.example/api/timezone/Etc/UTC", 7, false, "http://time.example/api/timezone/Etc/UTC", 7},
-        {1, "", 0, true, base, 1},           // would fail every request at once
+        {2, "http://time.example/api/timezone/Etc/UTC", 7, false,
+         "http://time.example/api/timezone/Etc/UTC", 7},
+        {1, "", 0, true, base, 1},  // would fail every request at once
         {1, "", -3, true, base, 1},
-        {1, "", 100000, true, base, 1},      // would hold the daily gate for a day
+        {1, "", 100000, true, base, 1},  // would hold the daily gate for a day
     };
     for (const Case& c : cases) {
         auto m = make(server.url(""));

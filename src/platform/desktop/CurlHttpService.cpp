@@ -41,8 +41,10 @@ bool isTlsFailure(CURLcode code) {
         case CURLE_SSL_CLIENTCERT:
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED: return true;
-        default: return false;
+        case CURLE_SSL_ENGINE_SETFAILED:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -70,7 +72,8 @@ std::string refusal(CURLU* url, PlainHttp plainHttp) {
 }
 
 long timeoutMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     // 0 would mean "no time-out" to libcurl.
     return std::max<long>(1, static_cast<long>(left));
 }
@@ -116,7 +119,8 @@ struct CurlHttpService::Impl {
         const size_t n = size * count;
         std::string_view line(data, n);
         if (line.substr(0, 5) == "HTTP/") {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.remove_suffix(1);
             t->statusLine.assign(line);
         }
         return n;
@@ -169,7 +173,8 @@ struct CurlHttpService::Impl {
     void failTransfer(Transfer& t, CURLcode code) {
         HttpRequest& r = *t.request;
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            r.finishNetworkError("Response body larger than " + std::to_string(t.maxBody) + " bytes");
+            r.finishNetworkError("Response body larger than " + std::to_string(t.maxBody) +
+                                 " bytes");
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             r.finishNetworkError(std::string(kTimeoutErrorText));
         } else if (isTlsFailure(code)) {
@@ -177,7 +182,8 @@ struct CurlHttpService::Impl {
                       (t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code)));
             r.finishNetworkError(std::string(kTlsErrorText), true);
         } else {
-            r.finishNetworkError(t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code));
+            r.finishNetworkError(t.errorBuffer[0] ? std::string(t.errorBuffer)
+                                                  : curl_easy_strerror(code));
         }
     }
 
@@ -218,12 +224,14 @@ struct CurlHttpService::Impl {
         }
         char* type = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
-        t.request->finishResponse(status, std::move(t.statusLine), std::move(t.body), type ? type : "");
+        t.request->finishResponse(status, std::move(t.statusLine), std::move(t.body),
+                                  type ? type : "");
         return true;
     }
 };
 
-CurlHttpService::CurlHttpService(CurlHttpConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
+CurlHttpService::CurlHttpService(CurlHttpConfig config)
+    : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
     initCurlOnce();
     impl_->multi = curl_multi_init();
     if (!impl_->multi) log::error("HTTP: libcurl could not be started; every request will fail");

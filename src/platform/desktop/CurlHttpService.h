@@ -25,7 +25,7 @@ struct CurlHttpConfig {
 };
 
 class CurlHttpService final : public HttpService {
-public:
+  public:
     explicit CurlHttpService(CurlHttpConfig config = {});
     ~CurlHttpService() override;  // cancels what is still pending
     CurlHttpService(const CurlHttpService&) = delete;
@@ -38,7 +38,7 @@ public:
 
     const CurlHttpConfig& config() const { return config_; }
 
-private:
+  private:
     struct Impl;
     CurlHttpConfig config_;
     std::unique_ptr<Impl> impl_;

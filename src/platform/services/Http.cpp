@@ -65,14 +65,23 @@ void HttpRequest::finishResponse(long status, std::string statusLine, std::strin
     if (done_) return;
     done_ = true;
     status_ = status;
-    if (status >= 400) errorText_ = statusLine.empty() ? "HTTP " + std::to_string(status) : std::move(statusLine);
+    if (status >= 400)
+        errorText_ = statusLine.empty() ? "HTTP " + std::to_string(status) : std::move(statusLine);
     body_ = std::move(body);
     contentType_ = std::move(contentType);
 }
 
+HttpHandle OfflineHttpService::get(const std::string& url, float, PlainHttp) {
+    ++requests_;
+    auto request = std::make_shared<HttpRequest>(url);
+    request->finishNetworkError("Offline");
+    return request;
+}
+
 bool isLoopbackHost(std::string_view hostIn) {
     std::string host = lower(hostIn);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     if (host == "localhost" || host == "::1" || host == "0:0:0:0:0:0:0:1") return true;
     int parts[4];
     return parseIpv4(host, parts) && parts[0] == 127;

@@ -35,7 +35,7 @@ struct HttpPicture {
 };
 
 class HttpRequest {
-public:
+  public:
     explicit HttpRequest(std::string url) : url_(std::move(url)) {}
 
     const std::string& url() const { return url_; }
@@ -63,9 +63,10 @@ public:
 
     // For services: how a request ends.
     void finishNetworkError(std::string message, bool tls = false);
-    void finishResponse(long status, std::string statusLine, std::string body, std::string contentType);
+    void finishResponse(long status, std::string statusLine, std::string body,
+                        std::string contentType);
 
-private:
+  private:
     std::string url_;
     bool done_ = false;
     bool networkError_ = false;
@@ -84,7 +85,7 @@ using HttpHandle = std::shared_ptr<HttpRequest>;
 enum class PlainHttp { LoopbackOnly, AllowAnyHost };
 
 class HttpService {
-public:
+  public:
     virtual ~HttpService() = default;
     // Never blocks. A refused URL gives a request that is already done.
     virtual HttpHandle get(const std::string& url, float timeoutSeconds,
@@ -94,6 +95,21 @@ public:
     virtual void poll() = 0;
     // Requests started and not yet finished.
     virtual size_t pendingCount() const = 0;
+};
+
+// Every request fails at once as a network error ("Offline"): the game with
+// networking switched off, and runs that must never touch the network.
+class OfflineHttpService final : public HttpService {
+  public:
+    HttpHandle get(const std::string& url, float timeoutSeconds,
+                   PlainHttp plainHttp = PlainHttp::LoopbackOnly) override;
+    void poll() override {}
+    size_t pendingCount() const override { return 0; }
+    // Requests asked for so far.
+    size_t requestCount() const { return requests_; }
+
+  private:
+    size_t requests_ = 0;
 };
 
 // Host names and addresses that never leave the machine: localhost,
