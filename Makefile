@@ -30,8 +30,9 @@ play: release
 bench: release
 	bash scripts/bench.sh $(BUILD_REL)
 
+FUZZ_SECONDS ?= 60
 fuzz: deps
-	bash scripts/fuzz.sh
+	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 deals: release
 	bash scripts/deals.sh $(BUILD_REL)

@@ -364,8 +364,18 @@ private:
         return a;
     }
 
+    // References are checked once resolved; a record in place is checked here,
+    // so that whatever reads is also what the writer can write and read again.
     void store(Node* owner, std::size_t index, Slot& s, const MemberType& declared) {
-        if (s.isRef) fixups_.push_back({owner, index, s.refId, s.refAt, declared});
+        if (s.isRef) {
+            fixups_.push_back({owner, index, s.refId, s.refAt, declared});
+            return;
+        }
+        const Node* n = nodeOf(s.value);
+        if (n && !fits(declared, n)) {
+            fail(std::string(kindName(n)) + " in place where " + typeName(declared) + " belongs",
+                 n->sourceOffset);
+        }
     }
 
     // A record that stands for one value (or a run of nulls, in arrays).

@@ -1,0 +1,31 @@
+# Runs tarnwell-save: a fixture dumps to its JSON, that JSON writes a file
+# which dumps the same again, and a damaged file fails with a message.
+# -DTOOL=... -DFIXTURES=... -DWORK=...
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} dump ${FIXTURES}/fresh-draw3-daily.dat
+                OUTPUT_FILE ${WORK}/dumped.json RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dump failed: ${rc}")
+endif()
+file(READ ${WORK}/dumped.json dumped)
+file(READ ${FIXTURES}/fresh-draw3-daily.json expected)
+if(NOT dumped STREQUAL expected)
+  message(FATAL_ERROR "dump differs from the fixture's JSON")
+endif()
+execute_process(COMMAND ${TOOL} write ${WORK}/dumped.json ${WORK}/written.dat RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "write failed: ${rc}")
+endif()
+execute_process(COMMAND ${TOOL} dump ${WORK}/written.dat OUTPUT_VARIABLE again RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT again STREQUAL expected)
+  message(FATAL_ERROR "the written file does not dump to the same JSON")
+endif()
+execute_process(COMMAND ${TOOL} dump ${FIXTURES}/midgame-undo.bad-dangling.dat
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(rc EQUAL 0 OR NOT err MATCHES "999999")
+  message(FATAL_ERROR "a damaged file was not refused clearly: ${rc} ${err}")
+endif()
+execute_process(COMMAND ${TOOL} dump ${WORK}/no-such-file.dat ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(rc EQUAL 0 OR NOT err MATCHES "cannot open")
+  message(FATAL_ERROR "a missing file was not reported: ${rc} ${err}")
+endif()
