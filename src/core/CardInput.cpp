@@ -60,6 +60,19 @@ void DragCard::onPointerDown(const PointerEvent& e) {
 
     Pile* pile = card_.pile;
     if (!pile) return;
+    // A card still sliding to its place cannot be picked up: input waits for the move.
+    std::vector<Card*> wanted;
+    if (pile->kind == PileKind::waste || pile->kind == PileKind::suit) {
+        if (Card* top = pile->lastCard()) wanted.push_back(top);
+    } else if (pile->kind == PileKind::table && card_.frontVisible) {
+        wanted = pile->getToEnd(&card_);
+    }
+    for (const Card* c : wanted) {
+        if (game_.tweens().isRunning(c->currentMove)) {
+            mousedown = false;
+            return;
+        }
+    }
     std::vector<Card*> picked;
     switch (pile->kind) {
         case PileKind::waste:

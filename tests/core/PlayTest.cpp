@@ -209,6 +209,21 @@ TEST(Play, DropStraddlingTwoColumnsTakesTheNearerAnchor) {
     expectAtRest(g);
 }
 
+TEST(Play, ACardInFlightCannotBeTakenAndTheTableStaysWhole) {
+    Table t(opts());
+    GameScript& g = t.game();
+    t.arrange({{"PileTable1", {"1_1u"}}, {"PileTable2", {"3_2u"}}});
+    t.play("tap 1_1");  // the Ace starts its slide home
+    ASSERT_EQ(t.pile("PileHeart"), std::vector<std::string>{"14u"});
+    const auto* heart = g.suitPile[1];
+    t.play("tap 1_1\ntap PileDeck\ntap PileDeck\nwait 0.5");  // taps during the slides
+    EXPECT_EQ(heart->count(), 1);
+    // The second stock tap lands on the card still flying off the stock.
+    EXPECT_EQ(g.wastePile->count(), 1);
+    EXPECT_EQ(g.moveList.size(), 2u);
+    expectAtRest(g);
+}
+
 TEST(Play, FoundationCardsComeBackToTheTableau) {
     Table t(opts());
     t.arrange({{"PileSpade", suitRun(2, 1, 5)}, {"PileTable2", {"0_6u"}}});
