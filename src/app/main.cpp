@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/services/Log.h"
 #ifdef TW_WITH_SDL
+#include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #endif
 
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
     if (auto code = parse(argc, argv, cl)) return *code;
     try {
         tw::GameApp app(cl.app);
+#ifdef TW_WITH_SDL
+        if (!cl.headless) app.setSound(std::make_unique<tw::SdlSound>(app.options().assetDirs));
+#endif
         app.start();
         if (cl.headless) {
             tw::HeadlessRunner runner(app.engine());
