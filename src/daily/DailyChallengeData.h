@@ -17,7 +17,7 @@ namespace tw {
 // A lookup of a year, month or day the records do not hold: a caller broke
 // the promise that the covered range exists.
 class DailyRecordError : public std::out_of_range {
-public:
+  public:
     using std::out_of_range::out_of_range;
 };
 
@@ -25,7 +25,7 @@ public:
 // maps here hold a dozen entries, so lookups are a linear scan.
 template <typename K, typename V>
 class InsertionOrderedMap {
-public:
+  public:
     using Entry = std::pair<K, V>;
 
     bool contains(const K& k) const { return find(k) != nullptr; }
@@ -50,7 +50,7 @@ public:
     auto end() { return entries_.end(); }
     bool operator==(const InsertionOrderedMap&) const = default;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
@@ -58,7 +58,7 @@ private:
 enum class RewardMaterial : int32_t { none = 0, gold = 1, silver = 2, bronze = 3 };
 
 class DayData {
-public:
+  public:
     bool challenge1Done = false;
     bool challenge2Done = false;
     bool challenge3Done = false;
@@ -75,7 +75,7 @@ public:
 };
 
 class MonthData {
-public:
+  public:
     std::vector<DayData> days;  // element 0 is day 1
     int32_t crowns = 0;
 
@@ -90,7 +90,7 @@ public:
 };
 
 class YearData {
-public:
+  public:
     InsertionOrderedMap<int32_t, MonthData> months;
 
     // Months 1 to 12 in order, each with the day count of that month in `year`.
@@ -100,7 +100,7 @@ public:
 };
 
 class DailyChallengeData {
-public:
+  public:
     InsertionOrderedMap<int32_t, YearData> years;
     int32_t totalCrowns = 0;
     int32_t totalJeweledCrowns = 0;
@@ -109,7 +109,9 @@ public:
     // Lookups; a year, month or day outside the records throws DailyRecordError.
     DayData& GetDayData(int year, int month, int day);
     const DayData& GetDayData(int year, int month, int day) const;
-    DayData& GetDayData(const DateTime& date) { return GetDayData(date.year(), date.month(), date.day()); }
+    DayData& GetDayData(const DateTime& date) {
+        return GetDayData(date.year(), date.month(), date.day());
+    }
     const DayData& GetDayData(const DateTime& date) const {
         return GetDayData(date.year(), date.month(), date.day());
     }
@@ -129,7 +131,8 @@ public:
 
     // A win of a challenge of the day of `challengeDate`: the day's flags,
     // then the crown if this win completed the day. True when it did.
-    bool RecordChallengeWin(const DateTime& challengeDate, int challengeNumber, const DateTime& today);
+    bool RecordChallengeWin(const DateTime& challengeDate, int challengeNumber,
+                            const DateTime& today);
 
     bool operator==(const DailyChallengeData&) const = default;
 };

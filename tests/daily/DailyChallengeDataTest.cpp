@@ -5,7 +5,9 @@
 namespace tw {
 namespace {
 
-DateTime at(int y, int mo, int d, int h = 12, int mi = 0) { return *DateTime::fromParts(y, mo, d, h, mi); }
+DateTime at(int y, int mo, int d, int h = 12, int mi = 0) {
+    return *DateTime::fromParts(y, mo, d, h, mi);
+}
 
 TEST(MonthData, CupFollowsTheCrownThresholds) {
     using R = RewardMaterial;
@@ -15,10 +17,12 @@ TEST(MonthData, CupFollowsTheCrownThresholds) {
         int count;
     };
     const Case cases[] = {
-        {28, 0, R::none, 0},    {28, 9, R::none, 0},    {28, 10, R::bronze, 1}, {28, 19, R::bronze, 1},
-        {28, 20, R::silver, 2}, {28, 27, R::silver, 2}, {28, 28, R::gold, 3},   {28, 29, R::none, 0},
-        {29, 28, R::silver, 2}, {29, 29, R::gold, 3},   {30, 29, R::silver, 2}, {30, 30, R::gold, 3},
-        {31, 10, R::bronze, 1}, {31, 20, R::silver, 2}, {31, 30, R::silver, 2}, {31, 31, R::gold, 3},
+        {28, 0, R::none, 0},    {28, 9, R::none, 0},    {28, 10, R::bronze, 1},
+        {28, 19, R::bronze, 1}, {28, 20, R::silver, 2}, {28, 27, R::silver, 2},
+        {28, 28, R::gold, 3},   {28, 29, R::none, 0},   {29, 28, R::silver, 2},
+        {29, 29, R::gold, 3},   {30, 29, R::silver, 2}, {30, 30, R::gold, 3},
+        {31, 10, R::bronze, 1}, {31, 20, R::silver, 2}, {31, 30, R::silver, 2},
+        {31, 31, R::gold, 3},
     };
     for (const Case& c : cases) {
         MonthData m(c.nbDays);
@@ -58,7 +62,8 @@ TEST(YearData, HasTwelveMonthsOfTheirCalendarLength) {
     struct Case {
         int year, february, total;
     };
-    for (const Case& c : {Case{2024, 29, 366}, Case{2023, 28, 365}, Case{1900, 28, 365}, Case{2000, 29, 366}}) {
+    for (const Case& c :
+         {Case{2024, 29, 366}, Case{2023, 28, 365}, Case{1900, 28, 365}, Case{2000, 29, 366}}) {
         const YearData y = YearData::Create(c.year);
         ASSERT_EQ(y.months.size(), 12u);
         int month = 1, total = 0;
@@ -90,7 +95,8 @@ TEST(DailyChallengeData, TheThirdWinInAnyOrderEarnsOneCrown) {
 }
 
 TEST(DailyChallengeData, TrophiesAtTenTwentyAndTheWholeMonth) {
-    for (const auto& [year, month] : {std::pair{2023, 2}, std::pair{2024, 2}, std::pair{2024, 4}, std::pair{2024, 1}}) {
+    for (const auto& [year, month] :
+         {std::pair{2023, 2}, std::pair{2024, 2}, std::pair{2024, 4}, std::pair{2024, 1}}) {
         DailyChallengeData d;
         d.AddYear(year);
         const int n = DateTime::daysInMonth(year, month);
@@ -99,7 +105,8 @@ TEST(DailyChallengeData, TrophiesAtTenTwentyAndTheWholeMonth) {
             const DateTime date = at(year, month, day);
             for (int c : {1, 2, 3}) d.RecordChallengeWin(date, c, date.addDays(1));
             const bool trophy = day == 10 || day == 20 || day == n;
-            EXPECT_EQ(d.totalTrophies - before, trophy ? 1 : 0) << year << "-" << month << " crown " << day;
+            EXPECT_EQ(d.totalTrophies - before, trophy ? 1 : 0)
+                << year << "-" << month << " crown " << day;
         }
         EXPECT_EQ(d.totalTrophies, 3);
         EXPECT_EQ(d.totalCrowns, n);

@@ -43,7 +43,8 @@ std::string name(const ::testing::TestParamInfo<std::string>& info) {
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DailyFixture, ::testing::ValuesIn(nrbf::test::fixtureNames(false)), name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, DailyFixture,
+                         ::testing::ValuesIn(nrbf::test::fixtureNames(false)), name);
 
 DailyChallengeData dailyYears() {
     nrbf::Graph g = nrbf::readFile((fixtureDir() / "daily-years.dat").string());

@@ -28,9 +28,10 @@ TEST(Builder, MovesListTheirOwnFieldsFirstAndReadByName) {
     Graph g;
     Builder b(g, savedGameSchema());
     ObjectNode* move = b.object("MoveFromTo");
-    EXPECT_EQ(move->cls->memberNames,
-              (std::vector<std::string>{"fromName", "toName", "nbCards", "nbVisibleCards", "needUnflip",
-                                        "score", "vegasScore", "possibleNoMoreMove", "noMoreMove"}));
+    EXPECT_EQ(
+        move->cls->memberNames,
+        (std::vector<std::string>{"fromName", "toName", "nbCards", "nbVisibleCards", "needUnflip",
+                                  "score", "vegasScore", "possibleNoMoreMove", "noMoreMove"}));
     move->set("fromName", b.string("PileTable3"));
     move->set("toName", b.string("PileHeart"));
     move->set("nbCards", std::int32_t{1});
@@ -61,12 +62,18 @@ TEST(Builder, AMoveWithItsBaseFieldsFirstReadsTheSameByName) {
     Graph g;
     Builder b(g, savedGameSchema());
     auto baseFirst = std::make_shared<ClassInfo>(*savedGameSchema().classInfo("MoveDeck"));
-    std::rotate(baseFirst->memberNames.begin(), baseFirst->memberNames.begin() + 2, baseFirst->memberNames.end());
-    std::rotate(baseFirst->memberTypes->begin(), baseFirst->memberTypes->begin() + 2, baseFirst->memberTypes->end());
+    std::rotate(baseFirst->memberNames.begin(), baseFirst->memberNames.begin() + 2,
+                baseFirst->memberNames.end());
+    std::rotate(baseFirst->memberTypes->begin(), baseFirst->memberTypes->begin() + 2,
+                baseFirst->memberTypes->end());
     ASSERT_EQ(baseFirst->memberNames.front(), "score");
     ObjectNode* move = g.newObject(baseFirst);
-    move->values = {std::int32_t{-15}, std::int32_t{5}, Value(std::in_place_type<bool>, true),
-                    Value(std::in_place_type<bool>, false), std::int32_t{3}, std::int32_t{1}};
+    move->values = {std::int32_t{-15},
+                    std::int32_t{5},
+                    Value(std::in_place_type<bool>, true),
+                    Value(std::in_place_type<bool>, false),
+                    std::int32_t{3},
+                    std::int32_t{1}};
     ObjectNode* data = b.object("GameData");
     data->set("moveList", b.list(T::cls("Move"), {Value(move)}));
     g.root = data;
@@ -112,9 +119,15 @@ TEST(Json, FloatsTakeTheShortestFormThatReadsBack) {
         float f;
         const char* text;
     };
-    const Case cases[] = {{0.0f, "0.0"},           {-0.0f, "-0.0"},          {3.42f, "3.42"},
-                          {10.0f, "1E+01"},        {1e-45f, "1E-45"},        {3.4028235e38f, "3.4028235E+38"},
-                          {0.0001f, "0.0001"},     {0.00001f, "1E-05"},      {-0.35999998f, "-0.35999999"},
+    const Case cases[] = {{0.0f, "0.0"},
+                          {-0.0f, "-0.0"},
+                          {3.42f, "3.42"},
+                          {10.0f, "1E+01"},
+                          {1e-45f, "1E-45"},
+                          {3.4028235e38f, "3.4028235E+38"},
+                          {0.0001f, "0.0001"},
+                          {0.00001f, "1E-05"},
+                          {-0.35999998f, "-0.35999999"},
                           {16777216.0f, "16777216.0"}};
     for (const Case& c : cases) EXPECT_EQ(formatFloat(c.f), c.text) << c.text;
     EXPECT_EQ(formatFloat(std::numeric_limits<float>::quiet_NaN()), "\"NaN\"");

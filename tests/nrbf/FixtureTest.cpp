@@ -20,8 +20,10 @@ using test::readBytes;
 using test::readText;
 
 class GoodFixture : public ::testing::TestWithParam<std::string> {
-protected:
-    std::vector<std::uint8_t> bytes() const { return readBytes(fixtureDir() / (GetParam() + ".dat")); }
+  protected:
+    std::vector<std::uint8_t> bytes() const {
+        return readBytes(fixtureDir() / (GetParam() + ".dat"));
+    }
     std::string json() const { return readText(fixtureDir() / (GetParam() + ".json")); }
 };
 
@@ -41,7 +43,8 @@ TEST_P(GoodFixture, WritesBackByteForByte) {
     const std::vector<std::uint8_t> out = write(read(in, gameData()));
     ASSERT_EQ(out.size(), in.size());
     auto diff = std::mismatch(in.begin(), in.end(), out.begin());
-    EXPECT_TRUE(diff.first == in.end()) << "first difference at offset " << (diff.first - in.begin());
+    EXPECT_TRUE(diff.first == in.end())
+        << "first difference at offset " << (diff.first - in.begin());
 }
 
 TEST_P(GoodFixture, JsonBuildsAFileThatReadsBackTheSame) {

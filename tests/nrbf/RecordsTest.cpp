@@ -20,10 +20,10 @@ std::vector<std::uint8_t> everyOtherRecordKind() {
     s.header().library(2, "Lib");
     // ClassWithMembers: untyped, so every member is a record.
     s.u8(3).i32(1).str("Box").i32(4).str("a").str("b").str("c").str("d").i32(2);
-    s.u8(8).u8(8).i32(7);  // a: MemberPrimitiveTyped Int32 7
-    s.string(3, "hi");     // b
-    s.ref(4);              // c
-    s.ref(5);              // d
+    s.u8(8).u8(8).i32(7);                                // a: MemberPrimitiveTyped Int32 7
+    s.string(3, "hi");                                   // b
+    s.ref(4);                                            // c
+    s.ref(5);                                            // d
     s.u8(15).i32(4).i32(3).u8(8).i32(1).i32(2).i32(-3);  // ArraySinglePrimitive Int32
     s.u8(16).i32(5).i32(300);                            // ArraySingleObject of 300
     s.ref(6).u8(14).i32(298).ref(3);                     // ObjectNullMultiple 298, "hi" again
@@ -134,7 +134,8 @@ std::vector<Hostile> hostileStreams() {
     {
         StreamBuilder s = start();  // records start at offset 26
         s.u8(6).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).raw({'a', 'b'});
-        out.push_back({"string length 2^31-1", s.bytes, "length 2147483647 of a string exceeds the 2 bytes left", 31});
+        out.push_back({"string length 2^31-1", s.bytes,
+                       "length 2147483647 of a string exceeds the 2 bytes left", 31});
     }
     {
         StreamBuilder s = start();
@@ -144,7 +145,8 @@ std::vector<Hostile> hostileStreams() {
     {
         StreamBuilder s = start();
         s.u8(5).i32(1).str("Big").i32(0x7FFFFFFF);
-        out.push_back({"member count 2^31-1", s.bytes, "member count 2147483647 of class Big is impossible", 35});
+        out.push_back({"member count 2^31-1", s.bytes,
+                       "member count 2147483647 of class Big is impossible", 35});
     }
     {
         StreamBuilder s = start();
@@ -154,7 +156,8 @@ std::vector<Hostile> hostileStreams() {
     {
         StreamBuilder s = start();
         s.u8(15).i32(1).i32(1000).u8(8).i32(0);
-        out.push_back({"primitive array longer than the stream", s.bytes, "1000 Int32 values exceeds the 4 bytes left", 26});
+        out.push_back({"primitive array longer than the stream", s.bytes,
+                       "1000 Int32 values exceeds the 4 bytes left", 26});
     }
     {
         StreamBuilder s = start();
@@ -174,7 +177,8 @@ std::vector<Hostile> hostileStreams() {
     {
         StreamBuilder s = start();
         s.u8(16).i32(1).i32(4).u8(13).u8(9).end();
-        out.push_back({"null run past the array's end", s.bytes, "a run of 9 nulls overruns the 4 elements", 35});
+        out.push_back({"null run past the array's end", s.bytes,
+                       "a run of 9 nulls overruns the 4 elements", 35});
     }
     {
         StreamBuilder s = start();
@@ -217,7 +221,8 @@ TEST(Records, HostileLengthsAreRefusedWhereTheyStand) {
             read(h.bytes);
             ADD_FAILURE() << h.name << ": read";
         } catch (const NrbfError& e) {
-            EXPECT_NE(std::string(e.what()).find(h.says), std::string::npos) << h.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(h.says), std::string::npos)
+                << h.name << ": " << e.what();
             if (h.offset) {
                 EXPECT_EQ(e.offset(), h.offset) << h.name << ": " << e.what();
             }
@@ -244,7 +249,9 @@ TEST(Records, MismatchedDeclaredTypesAreRefused) {
         read(s.bytes);
         FAIL() << "read";
     } catch (const NrbfError& e) {
-        EXPECT_NE(std::string(e.what()).find("an object, where a string belongs"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("an object, where a string belongs"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -13,7 +13,8 @@ namespace tw::nrbf {
 namespace {
 
 TEST(Regressions, EveryKeptInputIsHandled) {
-    const std::filesystem::path dir = std::filesystem::path(TW_SOURCE_DIR) / "tests/nrbf/regressions";
+    const std::filesystem::path dir =
+        std::filesystem::path(TW_SOURCE_DIR) / "tests/nrbf/regressions";
     std::size_t seen = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         if (!e.is_regular_file() || e.path().extension() != ".bin") continue;

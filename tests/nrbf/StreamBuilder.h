@@ -10,7 +10,7 @@
 namespace tw::nrbf::test {
 
 class StreamBuilder {
-public:
+  public:
     std::vector<std::uint8_t> bytes;
 
     StreamBuilder& u8(std::uint8_t v) {
@@ -45,7 +45,9 @@ public:
         return *this;
     }
     StreamBuilder& header(std::int32_t root = 1) { return u8(0).i32(root).i32(-1).i32(1).i32(0); }
-    StreamBuilder& library(std::int32_t id, const std::string& name) { return u8(12).i32(id).str(name); }
+    StreamBuilder& library(std::int32_t id, const std::string& name) {
+        return u8(12).i32(id).str(name);
+    }
     StreamBuilder& string(std::int32_t id, const std::string& s) { return u8(6).i32(id).str(s); }
     StreamBuilder& ref(std::int32_t id) { return u8(9).i32(id); }
     StreamBuilder& null() { return u8(10); }
@@ -57,7 +59,8 @@ public:
                               std::int32_t lib, const std::string& memberClass = {}) {
         u8(5).i32(id).str(name).i32(static_cast<std::int32_t>(members.size()));
         for (const auto& m : members) str(m.first);
-        for (const auto& m : members) u8(m.second == 'i' ? 0 : m.second == 's' ? 1 : m.second == 'o' ? 2 : 4);
+        for (const auto& m : members)
+            u8(m.second == 'i' ? 0 : m.second == 's' ? 1 : m.second == 'o' ? 2 : 4);
         for (const auto& m : members) {
             if (m.second == 'i') u8(8);
             if (m.second == 'c') str(memberClass).i32(lib);

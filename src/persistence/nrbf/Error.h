@@ -8,7 +8,7 @@
 namespace tw::nrbf {
 
 class NrbfError : public std::runtime_error {
-public:
+  public:
     static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
 
     explicit NrbfError(const std::string& what, std::size_t offset = kNoOffset)
@@ -24,7 +24,7 @@ public:
     // The message without the prefix and the offset.
     const std::string& message() const { return message_; }
 
-private:
+  private:
     std::string message_;
     std::size_t offset_;
 };

@@ -35,16 +35,18 @@ ObjectNode* asObject(Value& v) { return const_cast<ObjectNode*>(asObject(std::as
 ArrayNode* asArray(Value& v) { return const_cast<ArrayNode*>(asArray(std::as_const(v))); }
 
 std::string describe(const Value& v) {
-    static const char* const kNames[] = {"null",   "bool",   "byte",   "sbyte",    "char",
-                                         "int16",  "uint16", "int32",  "uint32",   "int64",
-                                         "uint64", "single", "double", "decimal",  "TimeSpan",
-                                         "DateTime"};
+    static const char* const kNames[] = {
+        "null",   "bool",  "byte",   "sbyte",  "char",   "int16",   "uint16",   "int32",
+        "uint32", "int64", "uint64", "single", "double", "decimal", "TimeSpan", "DateTime"};
     if (v.index() < std::size(kNames)) return kNames[v.index()];
     const Node* n = nodeOf(v);
     switch (n->kind()) {
-        case NodeKind::String: return "string";
-        case NodeKind::Array: return "array";
-        case NodeKind::Object: return "object of class " + static_cast<const ObjectNode*>(n)->className();
+        case NodeKind::String:
+            return "string";
+        case NodeKind::Array:
+            return "array";
+        case NodeKind::Object:
+            return "object of class " + static_cast<const ObjectNode*>(n)->className();
     }
     return "value";
 }
@@ -55,8 +57,8 @@ template <typename T>
 T want(const ObjectNode& o, std::string_view member, const char* what) {
     const Value& v = o.get(member);
     if (const T* p = std::get_if<T>(&v)) return *p;
-    throw NrbfError(o.className() + "." + std::string(member) + " holds " + describe(v) +
-                    ", not " + what);
+    throw NrbfError(o.className() + "." + std::string(member) + " holds " + describe(v) + ", not " +
+                    what);
 }
 
 }  // namespace
@@ -79,9 +81,7 @@ std::int64_t ObjectNode::getLong(std::string_view m) const {
     return want<std::int64_t>(*this, m, "int64");
 }
 float ObjectNode::getFloat(std::string_view m) const { return want<float>(*this, m, "single"); }
-double ObjectNode::getDouble(std::string_view m) const {
-    return want<double>(*this, m, "double");
-}
+double ObjectNode::getDouble(std::string_view m) const { return want<double>(*this, m, "double"); }
 DateTimeValue ObjectNode::getDateTime(std::string_view m) const {
     return want<DateTimeValue>(*this, m, "DateTime");
 }

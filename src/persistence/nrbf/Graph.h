@@ -52,8 +52,8 @@ enum class BinaryType : std::uint8_t {
 struct MemberType {
     BinaryType binaryType = BinaryType::Object;
     PrimitiveType primitive = PrimitiveType::Int32;  // Primitive, PrimitiveArray
-    std::string className;                          // SystemClass, Class
-    std::string library;                            // Class
+    std::string className;                           // SystemClass, Class
+    std::string library;                             // Class
 
     static MemberType prim(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
     static MemberType string() { return {BinaryType::String, PrimitiveType::Int32, {}, {}}; }
@@ -120,28 +120,28 @@ using Value = std::variant<Null, bool, std::uint8_t, std::int8_t, CharValue, std
 enum class NodeKind { String, Object, Array };
 
 class Node {
-public:
+  public:
     virtual ~Node() = default;
     NodeKind kind() const { return kind_; }
     // The id and offset the node had in the stream it was read from (0 when built).
     std::int32_t sourceId = 0;
     std::size_t sourceOffset = 0;
 
-protected:
+  protected:
     explicit Node(NodeKind k) : kind_(k) {}
 
-private:
+  private:
     NodeKind kind_;
 };
 
 class StringNode : public Node {
-public:
+  public:
     explicit StringNode(std::string v) : Node(NodeKind::String), value(std::move(v)) {}
     std::string value;  // UTF-8 bytes as stored
 };
 
 class ObjectNode : public Node {
-public:
+  public:
     explicit ObjectNode(std::shared_ptr<const ClassInfo> c)
         : Node(NodeKind::Object), cls(std::move(c)), values(cls->memberNames.size()) {}
 
@@ -179,7 +179,7 @@ enum class ArrayRecord : std::uint8_t {
 };
 
 class ArrayNode : public Node {
-public:
+  public:
     ArrayNode() : Node(NodeKind::Array) {}
     ArrayRecord record = ArrayRecord::Binary;
     std::uint8_t arrayType = 0;  // BinaryArrayTypeEnum, BinaryArray only
@@ -211,7 +211,7 @@ std::vector<Value> listElements(const Value& v);
 std::vector<std::pair<Value, Value>> dictionaryEntries(const Value& v);
 
 class Graph {
-public:
+  public:
     Graph() = default;
     Graph(const Graph&) = delete;
     Graph& operator=(const Graph&) = delete;
@@ -227,7 +227,7 @@ public:
 
     std::size_t nodeCount() const { return nodes_.size(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<Node>> nodes_;
 };
 

@@ -80,14 +80,29 @@ void appendEscaped(std::string& out, const std::string& utf8) {
     out += '"';
     auto unit = [&out](std::uint32_t c) {
         switch (c) {
-            case '"': out += "\\\""; return;
-            case '\\': out += "\\\\"; return;
-            case '\b': out += "\\b"; return;
-            case '\f': out += "\\f"; return;
-            case '\n': out += "\\n"; return;
-            case '\r': out += "\\r"; return;
-            case '\t': out += "\\t"; return;
-            default: break;
+            case '"':
+                out += "\\\"";
+                return;
+            case '\\':
+                out += "\\\\";
+                return;
+            case '\b':
+                out += "\\b";
+                return;
+            case '\f':
+                out += "\\f";
+                return;
+            case '\n':
+                out += "\\n";
+                return;
+            case '\r':
+                out += "\\r";
+                return;
+            case '\t':
+                out += "\\t";
+                return;
+            default:
+                break;
         }
         if (c < 0x20 || c >= 0x7F) {
             char buf[8];
@@ -137,9 +152,12 @@ void appendEscaped(std::string& out, const std::string& utf8) {
 
 const char* kindName(int kind) {
     switch (kind) {
-        case 0: return "Unspecified";
-        case 1: return "Utc";
-        default: return "Local";  // 3 is the formatter's ambiguous-local flag
+        case 0:
+            return "Unspecified";
+        case 1:
+            return "Utc";
+        default:
+            return "Local";  // 3 is the formatter's ambiguous-local flag
     }
 }
 
@@ -150,7 +168,7 @@ std::string simpleName(const std::string& cls) {
 }
 
 class Renderer {
-public:
+  public:
     explicit Renderer(const RenderOptions& o) : o_(o) {}
 
     std::string run(const Graph& g) {
@@ -160,7 +178,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void indent(int level) { out_.append(static_cast<std::size_t>(level) * 2, ' '); }
 
     void grow() {
@@ -327,11 +345,13 @@ private:
             out_ += "{\n";
             indent(level + 2);
             out_ += "\"key\": ";
-            value(kv->values[static_cast<std::size_t>(ki)], types ? &(*types)[static_cast<std::size_t>(ki)] : nullptr, level + 2);
+            value(kv->values[static_cast<std::size_t>(ki)],
+                  types ? &(*types)[static_cast<std::size_t>(ki)] : nullptr, level + 2);
             out_ += ",\n";
             indent(level + 2);
             out_ += "\"value\": ";
-            value(kv->values[static_cast<std::size_t>(vi)], types ? &(*types)[static_cast<std::size_t>(vi)] : nullptr, level + 2);
+            value(kv->values[static_cast<std::size_t>(vi)],
+                  types ? &(*types)[static_cast<std::size_t>(vi)] : nullptr, level + 2);
             out_ += '\n';
             indent(level + 1);
             out_ += '}';
@@ -349,19 +369,22 @@ private:
 // --- JSON to graph ---------------------------------------------------------
 
 class Parser {
-public:
+  public:
     Parser(Graph& g, const Schema& s) : b_(g, s), s_(s) {}
 
     Value value(const nlohmann::json& j, const TypeSpec& t, const std::string& path) {
         using K = TypeSpec::Kind;
         switch (t.kind) {
-            case K::Primitive: return primitive(j, t.primitive, path);
+            case K::Primitive:
+                return primitive(j, t.primitive, path);
             case K::String:
                 if (j.is_null()) return Null{};
                 if (!j.is_string()) fail(path, "a string or null");
                 return b_.string(j.get<std::string>());
-            case K::Enum: return b_.enumValue(t.name, int32(j, path));
-            case K::Class: return object(j, t, path);
+            case K::Enum:
+                return b_.enumValue(t.name, int32(j, path));
+            case K::Class:
+                return object(j, t, path);
             case K::List:
             case K::Array: {
                 if (j.is_null()) return Null{};
@@ -369,7 +392,8 @@ public:
                 std::vector<Value> elements;
                 elements.reserve(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i) {
-                    elements.push_back(value(j[i], t.args[0], path + "[" + std::to_string(i) + "]"));
+                    elements.push_back(
+                        value(j[i], t.args[0], path + "[" + std::to_string(i) + "]"));
                 }
                 return t.kind == K::List ? b_.list(t.args[0], std::move(elements))
                                          : b_.array(t.args[0], std::move(elements));
@@ -381,7 +405,8 @@ public:
                 for (std::size_t i = 0; i < j.size(); ++i) {
                     const std::string p = path + "[" + std::to_string(i) + "]";
                     const nlohmann::json& e = j[i];
-                    if (!e.is_object() || e.size() != 2 || !e.contains("key") || !e.contains("value")) {
+                    if (!e.is_object() || e.size() != 2 || !e.contains("key") ||
+                        !e.contains("value")) {
                         fail(p, "an object of \"key\" and \"value\"");
                     }
                     entries.emplace_back(value(e["key"], t.args[0], p + ".key"),
@@ -393,7 +418,7 @@ public:
         fail(path, "a known type");
     }
 
-private:
+  private:
     [[noreturn]] static void fail(const std::string& path, const std::string& expected) {
         throw NrbfError("JSON " + path + " is not " + expected);
     }
@@ -430,16 +455,22 @@ private:
             case PrimitiveType::Boolean:
                 if (!j.is_boolean()) fail(path, "a boolean");
                 return Value(std::in_place_type<bool>, j.get<bool>());
-            case PrimitiveType::Int32: return int32(j, path);
-            case PrimitiveType::Int64: return integer(j, path, INT64_MIN, INT64_MAX);
-            case PrimitiveType::Single: return static_cast<float>(number(j, path));
-            case PrimitiveType::Double: return number(j, path);
+            case PrimitiveType::Int32:
+                return int32(j, path);
+            case PrimitiveType::Int64:
+                return integer(j, path, INT64_MIN, INT64_MAX);
+            case PrimitiveType::Single:
+                return static_cast<float>(number(j, path));
+            case PrimitiveType::Double:
+                return number(j, path);
             case PrimitiveType::DateTime: {
-                if (!j.is_object() || j.size() != 2 || !j.contains("ticks") || !j.contains("kind")) {
+                if (!j.is_object() || j.size() != 2 || !j.contains("ticks") ||
+                    !j.contains("kind")) {
                     fail(path, "an object of \"ticks\" and \"kind\"");
                 }
                 // DateTime.MaxValue's ticks
-                const std::int64_t ticks = integer(j["ticks"], path + ".ticks", 0, 3155378975999999999);
+                const std::int64_t ticks =
+                    integer(j["ticks"], path + ".ticks", 0, 3155378975999999999);
                 const nlohmann::json& k = j["kind"];
                 int kind = -1;
                 if (k == "Unspecified") kind = 0;
@@ -448,7 +479,8 @@ private:
                 if (kind < 0) fail(path + ".kind", "\"Unspecified\", \"Utc\" or \"Local\"");
                 return DateTimeValue::make(ticks, kind);
             }
-            default: break;
+            default:
+                break;
         }
         fail(path, "of a type the JSON form carries");
     }
@@ -465,7 +497,8 @@ private:
         if (j.contains("$type")) {
             if (!j["$type"].is_string()) fail(path + ".$type", "a class name");
             cls = j["$type"].get<std::string>();
-            if (!s_.find(cls) || !s_.derivesFrom(cls, t.name)) fail(path + ".$type", "a kind of " + t.name);
+            if (!s_.find(cls) || !s_.derivesFrom(cls, t.name))
+                fail(path + ".$type", "a kind of " + t.name);
             expected = 1;
         }
         if (s_.get(cls).isAbstract) fail(path, "of a concrete class (\"$type\" missing)");
@@ -521,7 +554,8 @@ std::string renderJson(const Graph& graph, const RenderOptions& options) {
     return Renderer(options).run(graph);
 }
 
-Graph graphFromJson(const nlohmann::json& json, const Schema& schema, const std::string& rootClass) {
+Graph graphFromJson(const nlohmann::json& json, const Schema& schema,
+                    const std::string& rootClass) {
     Graph g;
     Parser p(g, schema);
     if (!json.is_object()) throw NrbfError("JSON root is not an object");

@@ -11,9 +11,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "persistence/nrbf/Graph.h"
 #include "persistence/nrbf/Schema.h"
@@ -42,7 +41,6 @@ std::string formatDouble(double d);
 // one element type shares one empty array and every dictionary of one key
 // type shares one comparer, as the standard library does. Throws NrbfError
 // naming the JSON path of what does not fit the schema.
-Graph graphFromJson(const nlohmann::json& json, const Schema& schema,
-                    const std::string& rootClass);
+Graph graphFromJson(const nlohmann::json& json, const Schema& schema, const std::string& rootClass);
 
 }  // namespace tw::nrbf

@@ -29,7 +29,7 @@ struct Fixup {
 };
 
 class Reader {
-public:
+  public:
     Reader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
         : b_(bytes), o_(options) {}
 
@@ -40,19 +40,29 @@ public:
             const std::size_t at = p_;
             const std::uint8_t t = u8("record type");
             switch (t) {
-                case kMessageEnd: return finish();
-                case kBinaryLibrary: readLibrary(at); break;
+                case kMessageEnd:
+                    return finish();
+                case kBinaryLibrary:
+                    readLibrary(at);
+                    break;
                 case kClassWithId:
                 case kSystemClassWithMembers:
                 case kClassWithMembers:
                 case kSystemClassWithMembersAndTypes:
-                case kClassWithMembersAndTypes: readClass(t, at, false); break;
-                case kBinaryObjectString: readString(at); break;
+                case kClassWithMembersAndTypes:
+                    readClass(t, at, false);
+                    break;
+                case kBinaryObjectString:
+                    readString(at);
+                    break;
                 case kBinaryArray:
                 case kArraySinglePrimitive:
                 case kArraySingleObject:
-                case kArraySingleString: readArray(t, at, false); break;
-                case kSerializedStreamHeader: fail("a second stream header", at);
+                case kArraySingleString:
+                    readArray(t, at, false);
+                    break;
+                case kSerializedStreamHeader:
+                    fail("a second stream header", at);
                 default:
                     if (isKnownRecord(t)) fail(recordName(t) + " outside any object", at);
                     fail("unknown record type " + hexByte(t), at);
@@ -60,7 +70,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] static void fail(const std::string& what, std::size_t at) {
         throw NrbfError(what, at);
     }
@@ -124,9 +134,9 @@ private:
         std::int32_t major = i32("the stream header");
         std::int32_t minor = i32("the stream header");
         if (major != 1 || minor != 0) {
-            fail("unsupported format version " + std::to_string(major) + "." +
-                     std::to_string(minor),
-                 9);
+            fail(
+                "unsupported format version " + std::to_string(major) + "." + std::to_string(minor),
+                9);
         }
     }
 
@@ -172,15 +182,20 @@ private:
         m.binaryType = static_cast<BinaryType>(bt);
         switch (m.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: m.primitive = primitiveType(p_); break;
-            case BinaryType::SystemClass: m.className = lps("a class name"); break;
+            case BinaryType::PrimitiveArray:
+                m.primitive = primitiveType(p_);
+                break;
+            case BinaryType::SystemClass:
+                m.className = lps("a class name");
+                break;
             case BinaryType::Class: {
                 m.className = lps("a class name");
                 const std::size_t libAt = p_;
                 m.library = library(i32("a library id"), libAt);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return m;
     }
@@ -261,13 +276,17 @@ private:
             case PrimitiveType::Byte:
             case PrimitiveType::SByte:
             case PrimitiveType::Char:
-            case PrimitiveType::Decimal: return 1;
+            case PrimitiveType::Decimal:
+                return 1;
             case PrimitiveType::Int16:
-            case PrimitiveType::UInt16: return 2;
+            case PrimitiveType::UInt16:
+                return 2;
             case PrimitiveType::Int32:
             case PrimitiveType::UInt32:
-            case PrimitiveType::Single: return 4;
-            default: return 8;
+            case PrimitiveType::Single:
+                return 4;
+            default:
+                return 8;
         }
     }
 
@@ -333,10 +352,11 @@ private:
                 fail("array of " + std::to_string(n) + " " +
                          primitiveName(a->elementType.primitive) + " values exceeds the " +
                          std::to_string(left()) + " bytes left",
-                         at);
+                     at);
             }
             a->elements.reserve(n);
-            for (std::size_t i = 0; i < n; ++i) a->elements.push_back(primitive(a->elementType.primitive));
+            for (std::size_t i = 0; i < n; ++i)
+                a->elements.push_back(primitive(a->elementType.primitive));
         } else {
             // Null runs let a few bytes stand for many elements, so the size is
             // checked against the value budget above, not against the bytes left.
@@ -385,19 +405,24 @@ private:
             const std::size_t at = p_;
             const std::uint8_t t = u8("a value record");
             switch (t) {
-                case kBinaryLibrary: readLibrary(at); continue;  // may precede what uses it
-                case kBinaryObjectString: s.value = static_cast<Node*>(readString(at)); return s;
+                case kBinaryLibrary:
+                    readLibrary(at);
+                    continue;  // may precede what uses it
+                case kBinaryObjectString:
+                    s.value = static_cast<Node*>(readString(at));
+                    return s;
                 case kMemberReference:
                     s.isRef = true;
                     s.refId = i32("a MemberReference record");
                     s.refAt = at;
                     return s;
-                case kObjectNull: return s;
+                case kObjectNull:
+                    return s;
                 case kObjectNullMultiple256:
                 case kObjectNullMultiple: {
                     if (!inArray) fail(recordName(t) + " outside an array", at);
-                    std::int64_t c = t == kObjectNullMultiple256 ? u8("a null run")
-                                                                 : i32("a null run");
+                    std::int64_t c =
+                        t == kObjectNullMultiple256 ? u8("a null run") : i32("a null run");
                     if (c < 1) fail("a run of " + std::to_string(c) + " nulls", at);
                     s.nulls = static_cast<std::uint32_t>(c);
                     return s;
@@ -429,24 +454,42 @@ private:
 
     Value primitive(PrimitiveType t) {
         switch (t) {
-            case PrimitiveType::Boolean: return Value(std::in_place_type<bool>, u8("a bool") != 0);
-            case PrimitiveType::Byte: return raw<std::uint8_t>("a byte");
-            case PrimitiveType::SByte: return raw<std::int8_t>("an sbyte");
-            case PrimitiveType::Int16: return raw<std::int16_t>("an int16");
-            case PrimitiveType::UInt16: return raw<std::uint16_t>("a uint16");
-            case PrimitiveType::Int32: return raw<std::int32_t>("an int32");
-            case PrimitiveType::UInt32: return raw<std::uint32_t>("a uint32");
-            case PrimitiveType::Int64: return raw<std::int64_t>("an int64");
-            case PrimitiveType::UInt64: return raw<std::uint64_t>("a uint64");
-            case PrimitiveType::Single: return raw<float>("a single");
-            case PrimitiveType::Double: return raw<double>("a double");
-            case PrimitiveType::TimeSpan: return TimeSpanValue{raw<std::int64_t>("a TimeSpan")};
-            case PrimitiveType::DateTime: return DateTimeValue{raw<std::uint64_t>("a DateTime")};
-            case PrimitiveType::Decimal: return DecimalValue{lps("a decimal")};
+            case PrimitiveType::Boolean:
+                return Value(std::in_place_type<bool>, u8("a bool") != 0);
+            case PrimitiveType::Byte:
+                return raw<std::uint8_t>("a byte");
+            case PrimitiveType::SByte:
+                return raw<std::int8_t>("an sbyte");
+            case PrimitiveType::Int16:
+                return raw<std::int16_t>("an int16");
+            case PrimitiveType::UInt16:
+                return raw<std::uint16_t>("a uint16");
+            case PrimitiveType::Int32:
+                return raw<std::int32_t>("an int32");
+            case PrimitiveType::UInt32:
+                return raw<std::uint32_t>("a uint32");
+            case PrimitiveType::Int64:
+                return raw<std::int64_t>("an int64");
+            case PrimitiveType::UInt64:
+                return raw<std::uint64_t>("a uint64");
+            case PrimitiveType::Single:
+                return raw<float>("a single");
+            case PrimitiveType::Double:
+                return raw<double>("a double");
+            case PrimitiveType::TimeSpan:
+                return TimeSpanValue{raw<std::int64_t>("a TimeSpan")};
+            case PrimitiveType::DateTime:
+                return DateTimeValue{raw<std::uint64_t>("a DateTime")};
+            case PrimitiveType::Decimal:
+                return DecimalValue{lps("a decimal")};
             case PrimitiveType::Char: {
                 const std::size_t at = p_;
                 std::uint8_t lead = u8("a char");
-                std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+                std::size_t n = lead < 0x80    ? 1
+                                : lead >= 0xF0 ? 4
+                                : lead >= 0xE0 ? 3
+                                : lead >= 0xC0 ? 2
+                                               : 0;
                 if (n == 0) fail("bad UTF-8 lead byte of a char", at);
                 need(n - 1, "a char");
                 CharValue c;
@@ -454,32 +497,39 @@ private:
                 p_ = at + n;
                 return c;
             }
-            default: break;
+            default:
+                break;
         }
         fail("bad primitive type", p_);
     }
 
     static bool fits(const MemberType& declared, const Node* n) {
         switch (declared.binaryType) {
-            case BinaryType::String: return n->kind() == NodeKind::String;
+            case BinaryType::String:
+                return n->kind() == NodeKind::String;
             case BinaryType::ObjectArray:
             case BinaryType::StringArray:
-            case BinaryType::PrimitiveArray: return n->kind() == NodeKind::Array;
+            case BinaryType::PrimitiveArray:
+                return n->kind() == NodeKind::Array;
             case BinaryType::SystemClass:
             case BinaryType::Class: {
                 const std::string& c = declared.className;
                 bool array = c.size() >= 2 && c.compare(c.size() - 2, 2, "[]") == 0;
                 return n->kind() == (array ? NodeKind::Array : NodeKind::Object);
             }
-            default: return true;
+            default:
+                return true;
         }
     }
 
     static const char* kindName(const Node* n) {
         switch (n->kind()) {
-            case NodeKind::String: return "a string";
-            case NodeKind::Array: return "an array";
-            default: return "an object";
+            case NodeKind::String:
+                return "a string";
+            case NodeKind::Array:
+                return "an array";
+            default:
+                return "an object";
         }
     }
 
@@ -540,7 +590,8 @@ private:
                 std::int32_t hashSize = o.getInt("HashSize");
                 o.getInt("Version");
                 if (hashSize < 0) fail("dictionary with HashSize " + std::to_string(hashSize), at);
-                if (hashSize > 0 && !o.getObject("Comparer")) fail("dictionary without a comparer", at);
+                if (hashSize > 0 && !o.getObject("Comparer"))
+                    fail("dictionary without a comparer", at);
                 dictionaryEntries(Value(const_cast<ObjectNode*>(&o)));
             }
         } catch (const NrbfError& e) {

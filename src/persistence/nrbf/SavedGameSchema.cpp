@@ -10,7 +10,11 @@ const Schema& savedGameSchema() {
         s.addEnum("GameState");
         s.addEnum("GameMode");
         s.addEnum("RewardMaterial");
-        s.add({"Vector3Serializer", false, false, {}, {{"x", T::single()}, {"y", T::single()}, {"z", T::single()}}});
+        s.add({"Vector3Serializer",
+               false,
+               false,
+               {},
+               {{"x", T::single()}, {"y", T::single()}, {"z", T::single()}}});
         s.add({"SerializableCard",
                true,
                false,
@@ -41,9 +45,21 @@ const Schema& savedGameSchema() {
                 {"nbCards", T::int32()},
                 {"nbVisibleCards", T::int32()},
                 {"needUnflip", T::boolean()}}});
-        s.add({"MoveMagicFromTo", false, false, "Move", {{"fromName", T::string()}, {"toName", T::string()}}});
-        s.add({"MoveDeck", false, false, "Move", {{"nbCards", T::int32()}, {"nbVisibleCards", T::int32()}}});
-        s.add({"MoveTurnDeck", false, false, "Move", {{"nbCards", T::int32()}, {"nbVisibleCards", T::int32()}}});
+        s.add({"MoveMagicFromTo",
+               false,
+               false,
+               "Move",
+               {{"fromName", T::string()}, {"toName", T::string()}}});
+        s.add({"MoveDeck",
+               false,
+               false,
+               "Move",
+               {{"nbCards", T::int32()}, {"nbVisibleCards", T::int32()}}});
+        s.add({"MoveTurnDeck",
+               false,
+               false,
+               "Move",
+               {{"nbCards", T::int32()}, {"nbVisibleCards", T::int32()}}});
         s.add({"MoveTurnCard", false, false, "Move", {{"cardName", T::string()}}});
         s.add({"DayData",
                false,
@@ -56,8 +72,16 @@ const Schema& savedGameSchema() {
                 {"allChallengesDone", T::boolean()},
                 {"doneOnReleasedDay", T::boolean()},
                 {"locked", T::boolean()}}});
-        s.add({"MonthData", false, false, {}, {{"days", T::list(T::cls("DayData"))}, {"crowns", T::int32()}}});
-        s.add({"YearData", false, false, {}, {{"months", T::dictionary(T::int32(), T::cls("MonthData"))}}});
+        s.add({"MonthData",
+               false,
+               false,
+               {},
+               {{"days", T::list(T::cls("DayData"))}, {"crowns", T::int32()}}});
+        s.add({"YearData",
+               false,
+               false,
+               {},
+               {{"months", T::dictionary(T::int32(), T::cls("MonthData"))}}});
         s.add({"DailyChallengeData",
                false,
                false,
@@ -68,21 +92,22 @@ const Schema& savedGameSchema() {
                 {"totalTrophies", T::int32()}}});
 
         const T cards = T::list(T::cls("SerializableCard"));
-        std::vector<std::pair<std::string, T>> f = {
-            {"deckPile", cards},
-            {"wastePile", cards},
-            {"tablePile", T::array(cards)},
-            {"suitPile", T::array(cards)},
-            {"moveList", T::list(T::cls("Move"))},
-            {"isGameWon", T::boolean()},
-            {"gameCode", T::string()}};
-        for (const char* n : {"score", "move", "actualTime", "scoreTime"}) f.emplace_back(n, T::int32());
+        std::vector<std::pair<std::string, T>> f = {{"deckPile", cards},
+                                                    {"wastePile", cards},
+                                                    {"tablePile", T::array(cards)},
+                                                    {"suitPile", T::array(cards)},
+                                                    {"moveList", T::list(T::cls("Move"))},
+                                                    {"isGameWon", T::boolean()},
+                                                    {"gameCode", T::string()}};
+        for (const char* n : {"score", "move", "actualTime", "scoreTime"})
+            f.emplace_back(n, T::int32());
         f.emplace_back("timer", T::single());
         for (const char* n : {"undo", "undoMoveCount", "vegasScore", "vegasScoreCumulative",
                               "previousVegasScoreCumulative"}) {
             f.emplace_back(n, T::int32());
         }
-        for (const char* n : {"vegasScoring", "vegasScoringNext", "vegasCumulative", "vegasCumulativeNext"}) {
+        for (const char* n :
+             {"vegasScoring", "vegasScoringNext", "vegasCumulative", "vegasCumulativeNext"}) {
             f.emplace_back(n, T::boolean());
         }
         f.emplace_back("vegasWaste", T::int32());
@@ -92,13 +117,15 @@ const Schema& savedGameSchema() {
         f.emplace_back("firstMove", T::boolean());
         f.emplace_back("needFirstInit", T::boolean());
         f.emplace_back("gameState", T::enumOf("GameState"));
-        for (const char* n : {"nbVisibleCardOnWaste", "cardsToDraw", "cardsToDrawNext"}) f.emplace_back(n, T::int32());
+        for (const char* n : {"nbVisibleCardOnWaste", "cardsToDraw", "cardsToDrawNext"})
+            f.emplace_back(n, T::int32());
         f.emplace_back("currentLanguage", T::string());
-        for (const char* n : {"isRightHand", "soundOn", "showScoreBar"}) f.emplace_back(n, T::boolean());
+        for (const char* n : {"isRightHand", "soundOn", "showScoreBar"})
+            f.emplace_back(n, T::boolean());
         for (const char* n :
              {"gamesWonTotal", "gamesPlayedTotal", "gamesWon1", "gamesPlayed1", "bestScore1",
-              "bestVegasScore1", "bestMoves1", "bestTime1", "gamesWon3", "gamesPlayed3", "bestScore3",
-              "bestVegasScore3", "bestMoves3", "bestTime3", "currentVersion"}) {
+              "bestVegasScore1", "bestMoves1", "bestTime1", "gamesWon3", "gamesPlayed3",
+              "bestScore3", "bestVegasScore3", "bestMoves3", "bestTime3", "currentVersion"}) {
             f.emplace_back(n, T::int32());
         }
         f.emplace_back("possibleNoMoreMove", T::boolean());
@@ -109,7 +136,8 @@ const Schema& savedGameSchema() {
         f.emplace_back("currentChallengeNumber", T::int32());
         f.emplace_back("currentDailyChallengeDate", T::dateTime());
         f.emplace_back("finalStartingDate", T::dateTime());
-        for (const char* n : {"gameCodeIndex1Card", "gameCodeIndex3Cards", "hintCount", "magicUsed"}) {
+        for (const char* n :
+             {"gameCodeIndex1Card", "gameCodeIndex3Cards", "hintCount", "magicUsed"}) {
             f.emplace_back(n, T::int32());
         }
         for (const char* n : {"hintLimitActivated", "disableMagicForRandom", "disableMagicForDaily",

@@ -5,7 +5,8 @@
 namespace tw::nrbf {
 namespace {
 
-const char* const kMscorlib = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+const char* const kMscorlib =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 const char* const kList = "System.Collections.Generic.List`1[[";
 const char* const kDictionary = "System.Collections.Generic.Dictionary`2[[";
 const char* const kPair = "System.Collections.Generic.KeyValuePair`2[[";
@@ -51,20 +52,28 @@ std::vector<std::pair<std::string, TypeSpec>> Schema::fields(const std::string& 
 bool Schema::isSystemType(const TypeSpec& t) const {
     switch (t.kind) {
         case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class: return false;
-        case TypeSpec::Kind::Array: return isSystemType(t.args.at(0));
-        default: return true;
+        case TypeSpec::Kind::Class:
+            return false;
+        case TypeSpec::Kind::Array:
+            return isSystemType(t.args.at(0));
+        default:
+            return true;
     }
 }
 
 std::string Schema::className(const TypeSpec& t) const {
     switch (t.kind) {
-        case TypeSpec::Kind::Primitive: return "System." + primitiveName(t.primitive);
-        case TypeSpec::Kind::String: return "System.String";
+        case TypeSpec::Kind::Primitive:
+            return "System." + primitiveName(t.primitive);
+        case TypeSpec::Kind::String:
+            return "System.String";
         case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class: return t.name;
-        case TypeSpec::Kind::List: return kList + qualifiedName(t.args.at(0)) + "]]";
-        case TypeSpec::Kind::Array: return className(t.args.at(0)) + "[]";
+        case TypeSpec::Kind::Class:
+            return t.name;
+        case TypeSpec::Kind::List:
+            return kList + qualifiedName(t.args.at(0)) + "]]";
+        case TypeSpec::Kind::Array:
+            return className(t.args.at(0)) + "[]";
         case TypeSpec::Kind::Dictionary:
             return kDictionary + qualifiedName(t.args.at(0)) + "],[" + qualifiedName(t.args.at(1)) +
                    "]]";
@@ -78,12 +87,16 @@ std::string Schema::qualifiedName(const TypeSpec& t) const {
 
 MemberType Schema::memberType(const TypeSpec& t) const {
     switch (t.kind) {
-        case TypeSpec::Kind::Primitive: return MemberType::prim(t.primitive);
-        case TypeSpec::Kind::String: return MemberType::string();
+        case TypeSpec::Kind::Primitive:
+            return MemberType::prim(t.primitive);
+        case TypeSpec::Kind::String:
+            return MemberType::string();
         case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class: return MemberType::cls(t.name, library_);
+        case TypeSpec::Kind::Class:
+            return MemberType::cls(t.name, library_);
         case TypeSpec::Kind::List:
-        case TypeSpec::Kind::Dictionary: return MemberType::systemClass(className(t));
+        case TypeSpec::Kind::Dictionary:
+            return MemberType::systemClass(className(t));
         case TypeSpec::Kind::Array: {
             const TypeSpec& e = t.args.at(0);
             if (e.kind == TypeSpec::Kind::Primitive) {
@@ -142,14 +155,14 @@ std::shared_ptr<const ClassInfo> Schema::collectionInfo(const TypeSpec& t) const
     info.memberTypes = std::vector<MemberType>{
         MemberType::prim(PrimitiveType::Int32),
         MemberType::systemClass(comparerInfo(t.args.at(0))->name),
-        MemberType::prim(PrimitiveType::Int32),
-        MemberType::systemClass(pairInfo(t)->name + "[]")};
+        MemberType::prim(PrimitiveType::Int32), MemberType::systemClass(pairInfo(t)->name + "[]")};
     return cached(std::move(info));
 }
 
 std::shared_ptr<const ClassInfo> Schema::pairInfo(const TypeSpec& dict) const {
     ClassInfo info;
-    info.name = kPair + qualifiedName(dict.args.at(0)) + "],[" + qualifiedName(dict.args.at(1)) + "]]";
+    info.name =
+        kPair + qualifiedName(dict.args.at(0)) + "],[" + qualifiedName(dict.args.at(1)) + "]]";
     info.memberNames = {"key", "value"};
     info.memberTypes =
         std::vector<MemberType>{memberType(dict.args.at(0)), memberType(dict.args.at(1))};
@@ -199,19 +212,28 @@ Value Builder::defaultValue(const TypeSpec& t) {
     switch (t.kind) {
         case TypeSpec::Kind::Primitive:
             switch (t.primitive) {
-                case PrimitiveType::Boolean: return Value(std::in_place_type<bool>, false);
-                case PrimitiveType::Int32: return std::int32_t{0};
-                case PrimitiveType::Single: return 0.0f;
-                case PrimitiveType::Double: return 0.0;
-                case PrimitiveType::Int64: return std::int64_t{0};
-                case PrimitiveType::DateTime: return DateTimeValue{};
-                default: throw NrbfError("no default for " + primitiveName(t.primitive));
+                case PrimitiveType::Boolean:
+                    return Value(std::in_place_type<bool>, false);
+                case PrimitiveType::Int32:
+                    return std::int32_t{0};
+                case PrimitiveType::Single:
+                    return 0.0f;
+                case PrimitiveType::Double:
+                    return 0.0;
+                case PrimitiveType::Int64:
+                    return std::int64_t{0};
+                case PrimitiveType::DateTime:
+                    return DateTimeValue{};
+                default:
+                    throw NrbfError("no default for " + primitiveName(t.primitive));
             }
-        case TypeSpec::Kind::Enum: return enumValue(t.name, 0);
+        case TypeSpec::Kind::Enum:
+            return enumValue(t.name, 0);
         case TypeSpec::Kind::Class:
             if (s_.get(t.name).valueType) return static_cast<Node*>(object(t.name));
             return Null{};
-        default: return Null{};
+        default:
+            return Null{};
     }
 }
 
@@ -236,14 +258,14 @@ bool isPrime(std::size_t n) {
 // The smallest bucket count of at least `min`, as the standard dictionary picks it.
 std::size_t hashPrime(std::size_t min) {
     static const std::size_t kPrimes[] = {
-        3,       7,       11,      17,      23,      29,      37,      47,      59,      71,
-        89,      107,     131,     163,     197,     239,     293,     353,     431,     521,
-        631,     761,     919,     1103,    1327,    1597,    1931,    2333,    2801,    3371,
-        4049,    4861,    5839,    7013,    8419,    10103,   12143,   14591,   17519,   21023,
-        25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,   108631,  130363,
-        156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
-        968897,  1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559,
-        5999471, 7199369};
+        3,       7,       11,      17,      23,      29,      37,      47,      59,
+        71,      89,      107,     131,     163,     197,     239,     293,     353,
+        431,     521,     631,     761,     919,     1103,    1327,    1597,    1931,
+        2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+        12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,
+        62851,   75431,   90523,   108631,  130363,  156437,  187751,  225307,  270371,
+        324449,  389357,  467237,  560689,  672827,  807403,  968897,  1162687, 1395263,
+        1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     for (std::size_t p : kPrimes) {
         if (p >= min) return p;
     }
@@ -272,7 +294,8 @@ Value Builder::array(const TypeSpec& element, std::vector<Value> elements) {
     } else {
         a->record = ArrayRecord::Binary;
         a->elementType = s_.memberType(element);
-        if (element.kind == TypeSpec::Kind::Enum) a->elementType = MemberType::cls(element.name, s_.library());
+        if (element.kind == TypeSpec::Kind::Enum)
+            a->elementType = MemberType::cls(element.name, s_.library());
     }
     a->lengths = {static_cast<std::int32_t>(elements.size())};
     a->elements = std::move(elements);

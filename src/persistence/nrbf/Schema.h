@@ -28,10 +28,18 @@ struct TypeSpec {
     static TypeSpec single() { return prim(PrimitiveType::Single); }
     static TypeSpec dateTime() { return prim(PrimitiveType::DateTime); }
     static TypeSpec string() { return {Kind::String, PrimitiveType::Int32, {}, {}}; }
-    static TypeSpec enumOf(std::string n) { return {Kind::Enum, PrimitiveType::Int32, std::move(n), {}}; }
-    static TypeSpec cls(std::string n) { return {Kind::Class, PrimitiveType::Int32, std::move(n), {}}; }
-    static TypeSpec list(TypeSpec e) { return {Kind::List, PrimitiveType::Int32, {}, {std::move(e)}}; }
-    static TypeSpec array(TypeSpec e) { return {Kind::Array, PrimitiveType::Int32, {}, {std::move(e)}}; }
+    static TypeSpec enumOf(std::string n) {
+        return {Kind::Enum, PrimitiveType::Int32, std::move(n), {}};
+    }
+    static TypeSpec cls(std::string n) {
+        return {Kind::Class, PrimitiveType::Int32, std::move(n), {}};
+    }
+    static TypeSpec list(TypeSpec e) {
+        return {Kind::List, PrimitiveType::Int32, {}, {std::move(e)}};
+    }
+    static TypeSpec array(TypeSpec e) {
+        return {Kind::Array, PrimitiveType::Int32, {}, {std::move(e)}};
+    }
     static TypeSpec dictionary(TypeSpec k, TypeSpec v) {
         return {Kind::Dictionary, PrimitiveType::Int32, {}, {std::move(k), std::move(v)}};
     }
@@ -41,12 +49,12 @@ struct ClassSpec {
     std::string name;
     bool valueType = false;  // a struct: written in place, copied
     bool isAbstract = false;
-    std::string base;        // the base class whose fields follow this class's own
+    std::string base;  // the base class whose fields follow this class's own
     std::vector<std::pair<std::string, TypeSpec>> fields;  // this class's own, in order
 };
 
 class Schema {
-public:
+  public:
     explicit Schema(std::string library) : library_(std::move(library)) {}
 
     void add(ClassSpec spec);
@@ -73,7 +81,7 @@ public:
     std::shared_ptr<const ClassInfo> pairInfo(const TypeSpec& dict) const;
     std::shared_ptr<const ClassInfo> comparerInfo(const TypeSpec& key) const;
 
-private:
+  private:
     std::shared_ptr<const ClassInfo> cached(ClassInfo info) const;  // one instance per class name
 
     std::string library_;
@@ -88,7 +96,7 @@ const Schema& savedGameSchema();
 
 // Makes nodes of a schema's types in a graph.
 class Builder {
-public:
+  public:
     Builder(Graph& graph, const Schema& schema) : g_(graph), s_(schema) {}
 
     Graph& graph() { return g_; }
@@ -97,8 +105,8 @@ public:
     // An object of a class with every member at its type's default: zero,
     // false, null, the enumeration's 0, a default value-type record.
     ObjectNode* object(const std::string& cls);
-    Value string(const std::string& s);      // equal strings share one node
-    Value freshString(const std::string& s); // always a node of its own
+    Value string(const std::string& s);       // equal strings share one node
+    Value freshString(const std::string& s);  // always a node of its own
     Value optionalString(const std::string* s) { return s ? string(*s) : Value(Null{}); }
     Value enumValue(const std::string& enumName, std::int32_t v);
     Value defaultValue(const TypeSpec& t);
@@ -112,7 +120,7 @@ public:
     static std::int32_t listCapacity(std::size_t count);
     static std::int32_t dictionaryHashSize(std::size_t count);
 
-private:
+  private:
     Graph& g_;
     const Schema& s_;
     std::map<std::string, Node*> strings_;

@@ -12,7 +12,7 @@ namespace tw::nrbf {
 namespace {
 
 class Writer {
-public:
+  public:
     std::vector<std::uint8_t> run(const Graph& g) {
         if (!g.root) throw NrbfError("the graph has no root");
         const std::int32_t rootId = next_++;
@@ -33,7 +33,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void u8(std::uint8_t v) { out_.push_back(v); }
     template <typename T>
     void raw(T v) {
@@ -61,8 +61,12 @@ private:
                 i32(id);
                 lps(static_cast<const StringNode*>(n)->value);
                 break;
-            case NodeKind::Object: classRecord(*static_cast<const ObjectNode*>(n), id); break;
-            case NodeKind::Array: arrayRecord(*static_cast<const ArrayNode*>(n), id); break;
+            case NodeKind::Object:
+                classRecord(*static_cast<const ObjectNode*>(n), id);
+                break;
+            case NodeKind::Array:
+                arrayRecord(*static_cast<const ArrayNode*>(n), id);
+                break;
         }
     }
 
@@ -80,13 +84,18 @@ private:
     void typeInfo(const MemberType& t) {
         switch (t.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: u8(static_cast<std::uint8_t>(t.primitive)); break;
-            case BinaryType::SystemClass: lps(t.className); break;
+            case BinaryType::PrimitiveArray:
+                u8(static_cast<std::uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                lps(t.className);
+                break;
             case BinaryType::Class:
                 lps(t.className);
                 i32(libraryId(t.library));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -107,8 +116,9 @@ private:
         const ClassInfo& c = *o.cls;
         if (o.values.size() != c.memberNames.size() ||
             (c.memberTypes && c.memberTypes->size() != c.memberNames.size())) {
-            throw NrbfError("object of class " + c.name + " has " + std::to_string(o.values.size()) +
-                            " values for " + std::to_string(c.memberNames.size()) + " members");
+            throw NrbfError("object of class " + c.name + " has " +
+                            std::to_string(o.values.size()) + " values for " +
+                            std::to_string(c.memberNames.size()) + " members");
         }
         library(c.library);
         if (c.memberTypes) {
@@ -130,7 +140,8 @@ private:
             i32(static_cast<std::int32_t>(c.memberNames.size()));
             for (const std::string& m : c.memberNames) lps(m);
             if (typed) {
-                for (const MemberType& t : *c.memberTypes) u8(static_cast<std::uint8_t>(t.binaryType));
+                for (const MemberType& t : *c.memberTypes)
+                    u8(static_cast<std::uint8_t>(t.binaryType));
                 for (const MemberType& t : *c.memberTypes) typeInfo(t);
             }
             if (!system) i32(libraryId(c.library));
@@ -193,7 +204,8 @@ private:
         const bool prim = a.record == ArrayRecord::SinglePrimitive ||
                           a.elementType.binaryType == BinaryType::Primitive;
         if (prim) {
-            for (const Value& v : a.elements) primitive(v, a.elementType.primitive, "array", "element");
+            for (const Value& v : a.elements)
+                primitive(v, a.elementType.primitive, "array", "element");
             return;
         }
         std::uint32_t nulls = 0;
@@ -264,11 +276,11 @@ private:
 
     static PrimitiveType primitiveTypeOf(const Value& v) {
         static const PrimitiveType kTypes[] = {
-            PrimitiveType::Null,   PrimitiveType::Boolean, PrimitiveType::Byte,
-            PrimitiveType::SByte,  PrimitiveType::Char,    PrimitiveType::Int16,
-            PrimitiveType::UInt16, PrimitiveType::Int32,   PrimitiveType::UInt32,
-            PrimitiveType::Int64,  PrimitiveType::UInt64,  PrimitiveType::Single,
-            PrimitiveType::Double, PrimitiveType::Decimal, PrimitiveType::TimeSpan,
+            PrimitiveType::Null,    PrimitiveType::Boolean, PrimitiveType::Byte,
+            PrimitiveType::SByte,   PrimitiveType::Char,    PrimitiveType::Int16,
+            PrimitiveType::UInt16,  PrimitiveType::Int32,   PrimitiveType::UInt32,
+            PrimitiveType::Int64,   PrimitiveType::UInt64,  PrimitiveType::Single,
+            PrimitiveType::Double,  PrimitiveType::Decimal, PrimitiveType::TimeSpan,
             PrimitiveType::DateTime};
         return kTypes[v.index()];
     }
