@@ -203,6 +203,14 @@ std::vector<Hostile> hostileStreams() {
         out.push_back({"id defined twice", s.bytes, "object id 1 defined twice", 33});
     }
     {
+        // A value-type record in place that refers to itself.
+        StreamBuilder s = start();
+        s.classTyped(1, "A", {{"v", 'c'}}, 2, "B");
+        s.classTyped(-3, "B", {{"self", 'c'}}, 2, "B").ref(-3).end();
+        out.push_back(
+            {"reference to a value type", s.bytes, "a value-type record written in place", 77});
+    }
+    {
         StreamBuilder s;
         s.u8(0).i32(1).i32(-1).i32(2).i32(0).end();
         out.push_back({"version 2.0", s.bytes, "unsupported format version 2.0", 9});
@@ -253,6 +261,15 @@ TEST(Records, MismatchedDeclaredTypesAreRefused) {
                   std::string::npos)
             << e.what();
     }
+}
+
+TEST(Writer, RefusesALoopThroughAValueType) {
+    Graph g = read(twoNodesInACycle());
+    auto* root = const_cast<ObjectNode*>(g.rootObject());
+    auto* next = const_cast<ObjectNode*>(root->getObject("next"));
+    next->inlineValue = true;
+    next->set("next", Value(next));  // a value type holding itself: copied in place for ever
+    EXPECT_THROW(write(g), NrbfError);
 }
 
 TEST(Writer, RefusesValuesThatDoNotMatchTheirDeclaredType) {

@@ -540,6 +540,14 @@ class Reader {
                 fail("reference to object " + std::to_string(f.id) + ", which no record defines",
                      f.at);
             }
+            if (it->second->kind() == NodeKind::Object &&
+                static_cast<const ObjectNode*>(it->second)->inlineValue) {
+                // A value type is copied into each place that holds it; a
+                // reference to one could close a loop no writer can unroll.
+                fail("reference to object " + std::to_string(f.id) +
+                         ", a value-type record written in place",
+                     f.at);
+            }
             if (!fits(f.declared, it->second)) {
                 fail("reference to object " + std::to_string(f.id) + ", " + kindName(it->second) +
                          ", where " + typeName(f.declared) + " belongs",

@@ -19,7 +19,7 @@ struct ReadOptions {
     // Nesting of in-place records (value types inside value types).
     int maxDepth = 64;
     // Upper bound on member values plus array elements in one stream.
-    std::size_t maxValues = std::size_t{1} << 22;
+    std::size_t maxValues = std::size_t{1} << 20;
 };
 
 Graph read(std::span<const std::uint8_t> bytes, const ReadOptions& options = {});

@@ -248,8 +248,14 @@ class Writer {
         }
         if (n->kind() == NodeKind::Object && static_cast<const ObjectNode*>(n)->inlineValue) {
             // Value types are copied, so each use is its own record.
+            if (++inlineDepth_ > kMaxInlineDepth) {
+                throw NrbfError("value-type records nested deeper than " +
+                                std::to_string(kMaxInlineDepth) +
+                                " (a loop through a value type?)");
+            }
             const std::int32_t id = -(next_++);
             classRecord(*static_cast<const ObjectNode*>(n), id);
+            --inlineDepth_;
             return;
         }
         // The formatter's id counter also moves on for a reference to an object
@@ -314,6 +320,8 @@ class Writer {
     std::vector<std::uint8_t> out_;
     std::int32_t next_ = 1;
     const Node* last_ = nullptr;
+    static constexpr int kMaxInlineDepth = 64;
+    int inlineDepth_ = 0;
     std::unordered_map<const Node*, std::int32_t> ids_;
     std::deque<const Node*> queue_;
     std::unordered_map<std::string, std::int32_t> libIds_;
