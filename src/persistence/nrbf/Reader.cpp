@@ -513,8 +513,11 @@ class Reader {
                 return n->kind() == NodeKind::Array;
             case BinaryType::SystemClass:
             case BinaryType::Class: {
+                // An array type's name ends in "[]", "[,]", ...; a generic's in "]]".
                 const std::string& c = declared.className;
-                bool array = c.size() >= 2 && c.compare(c.size() - 2, 2, "[]") == 0;
+                const std::size_t open = c.rfind('[');
+                const bool array = open != std::string::npos && c.back() == ']' &&
+                                   c.find_first_not_of(',', open + 1) == c.size() - 1;
                 return n->kind() == (array ? NodeKind::Array : NodeKind::Object);
             }
             default:
