@@ -1,5 +1,6 @@
 #include "persistence/nrbf/Reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,7 +60,7 @@ class Reader {
                 case kArraySinglePrimitive:
                 case kArraySingleObject:
                 case kArraySingleString:
-                    readArray(t, at, false);
+                    readArray(t, at);
                     break;
                 case kSerializedStreamHeader:
                     fail("a second stream header", at);
@@ -290,7 +291,7 @@ class Reader {
         }
     }
 
-    ArrayNode* readArray(std::uint8_t t, std::size_t at, bool inPlace) {
+    ArrayNode* readArray(std::uint8_t t, std::size_t at) {
         ArrayNode* a = g_.newArray();
         std::int32_t id = i32("an array record");
         std::int64_t total = 0;
@@ -380,7 +381,6 @@ class Reader {
             }
         }
         --depth_;
-        (void)inPlace;
         return a;
     }
 
@@ -443,7 +443,7 @@ class Reader {
                 case kArraySinglePrimitive:
                 case kArraySingleObject:
                 case kArraySingleString:
-                    s.value = static_cast<Node*>(readArray(t, at, true));
+                    s.value = static_cast<Node*>(readArray(t, at));
                     return s;
                 default:
                     if (isKnownRecord(t)) fail(recordName(t) + " where a value belongs", at);
