@@ -1,5 +1,6 @@
 # Runs tarnwell-save: a fixture dumps to its JSON, that JSON writes a file
-# which dumps the same again, and a damaged file fails with a message.
+# which dumps the same again; a damaged file, a missing file and a directory
+# fail with a message.
 # -DTOOL=... -DFIXTURES=... -DWORK=...
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${TOOL} dump ${FIXTURES}/fresh-draw3-daily.dat
@@ -28,4 +29,8 @@ endif()
 execute_process(COMMAND ${TOOL} dump ${WORK}/no-such-file.dat ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(rc EQUAL 0 OR NOT err MATCHES "cannot open")
   message(FATAL_ERROR "a missing file was not reported: ${rc} ${err}")
+endif()
+execute_process(COMMAND ${TOOL} dump ${WORK} ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "a directory")
+  message(FATAL_ERROR "a directory was not reported: ${rc} ${err}")
 endif()

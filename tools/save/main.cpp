@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     } catch (const tw::nrbf::NrbfError& e) {
         std::cerr << "tarnwell-save: " << e.what() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "tarnwell-save: " << e.what() << "\n";
+        return 1;
     }
     return usage();
 }

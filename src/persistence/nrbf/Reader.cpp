@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -631,10 +632,17 @@ Graph read(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
 }
 
 Graph readFile(const std::string& path, const ReadOptions& options) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw NrbfError("cannot read " + path + ": a directory");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw NrbfError("cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        throw NrbfError("cannot read " + path + ": " + e.what());
+    }
     if (in.bad()) throw NrbfError("cannot read " + path);
     return read(bytes, options);
 }
