@@ -13,7 +13,7 @@ mkdir -p "$out/corpus" "$out/seeds"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" "$root"/src/persistence/nrbf/*.cpp "$here/nrbf_reader.cpp" -o "$out/nrbf_reader"
 if [[ -d "$fixtures" ]]; then cp "$fixtures"/*.dat "$out/seeds/"; fi
-cp "$root"/tests/nrbf/regressions/* "$out/seeds/" 2>/dev/null || true
+cp "$root"/tests/nrbf/regressions/* "$root"/tests/nrbf/data/* "$out/seeds/" 2>/dev/null || true
 cd "$out"
 ./nrbf_reader -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=300000 \
   -print_final_stats=1 corpus seeds

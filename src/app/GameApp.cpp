@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "assist/GameHints.h"
+
+#include "daily/DeviceClock.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -81,12 +84,21 @@ void GameApp::start() {
     };
     GameServices services{*prefs_, *analytics_, *random_, *sound_, texts_, *templates_,
                           readList("gamecodes_1card.txt"), readList("gamecodes_3cards.txt"),
-                          /*density=*/1, /*versionCode=*/17500,
+                          /*density=*/1, options_.versionCode,
                           [this] {
                               quitRequested_ = true;
                               if (onQuitRequested_) onQuitRequested_();
                           },
-                          options_.dealCode};
+                          options_.dealCode,
+                          [this] {
+                              // The daily programme's date, for records older than it.
+                              std::optional<DateTime> now;
+                              if (options_.now) now = DateTime::parseIso(*options_.now);
+                              if (!now) now = SystemDeviceClock().localNow();
+                              return LoadGameData(*game_, options_.dataDir, daily_, *now);
+                          },
+                          [this] { SaveGameData(*game_, options_.dataDir, daily_); },
+                          &hints_};
     game_ = std::make_unique<GameScript>(engine_, std::move(services));
     // The settings for the next game apply to the first deal.
     game_->cardsToDrawNext = options_.cardsToDraw == 3 ? 3 : 1;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "assist/GameHints.h"
 #include "core/GameScript.h"
+#include "persistence/SaveGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
 #include "platform/services/Analytics.h"
@@ -28,6 +30,7 @@ struct AppOptions {
     std::optional<std::string> now;         // the daily programme's date, for tests
     int width = 540, height = 960;
     int cardsToDraw = 1;               // the first game's draw count
+    int versionCode = 17500;           // the running version, written in saved games
     std::string scoring = "standard";  // standard, vegas or cumulative
     // Searched in order for scenes, deal lists, pictures and sounds.
     std::vector<std::filesystem::path> assetDirs;
@@ -53,6 +56,8 @@ public:
     Preferences& prefs() { return *prefs_; }
     AnalyticsSink& analytics() { return *analytics_; }
     const AppOptions& options() const { return options_; }
+    // The daily programme's saved records (kept here until its controller exists).
+    DailyState& daily() { return daily_; }
 
     // The first asset directory holding `relative`, or empty.
     std::filesystem::path findAsset(const std::filesystem::path& relative) const;
@@ -75,9 +80,11 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<Element> templates_;
     std::unique_ptr<SoundPlayer> sound_;
+    GameHints hints_;
     Localization texts_;
     bool quitRequested_ = false;
     std::function<void()> onQuitRequested_;
+    DailyState daily_;
     std::unique_ptr<GameScript> game_;
     bool quitDone_ = false;
 };

@@ -95,7 +95,13 @@ void GameScript::Start() {
     gameCodeReplacement1Card.clear();
     gameCodeReplacement3Cards.clear();
 
-    gameDataLoaded = false;
+    gameDataLoaded = services_.loadGameData ? services_.loadGameData() : false;
+    if (gameDataLoaded) {
+        resumeRestoredGame();
+        return;
+    }
+    // Whatever a failed restore left behind goes: the deal needs exactly 52 new cards.
+    if (!cardList.empty()) discardCards();
 
     // No saved game: a fresh shuffled deal.
     generateCards();
@@ -160,6 +166,8 @@ void GameScript::Update() {
 
 void GameScript::OnApplicationPause(bool paused) {
     if (paused) {
+        endDragInProgress();
+        if (services_.saveGameData) services_.saveGameData();
         services_.prefs.flush();
         sendEvent("PAUSE");
     } else {
@@ -168,6 +176,8 @@ void GameScript::OnApplicationPause(bool paused) {
 }
 
 void GameScript::OnApplicationQuit() {
+    endDragInProgress();
+    if (services_.saveGameData) services_.saveGameData();
     services_.prefs.flush();
     sendEvent("QUIT");
 }

@@ -42,6 +42,10 @@ struct GameServices {
     // When set, the first start deals this code instead of a shuffle (the
     // caller has checked it is an ordering of the 52 cards).
     std::string firstDealCode;
+    // The saved game: read once at start (true when a game was restored onto
+    // the empty piles), written at pause and quit. Unset: nothing is kept.
+    std::function<bool()> loadGameData;
+    std::function<void()> saveGameData;
 };
 
 class GameScript {
@@ -161,6 +165,14 @@ public:
     // Total cards on the 13 piles (52 unless something went wrong).
     int cardsOnTable() const;
 
+    // ---- Restoring a saved game ----
+    // A card rebuilt from its record, put on top of `pile` and at the end of the card list.
+    Card& addRestoredCard(int suit, int rang, Pile& pile);
+    // Drops every card (a restore that failed half-way): empty piles, no cards.
+    void discardCards();
+    // Shows the restored table as it was left.
+    void resumeRestoredGame();
+
     // ---- Game-core fields ----
     pileDeck* deckPile = nullptr;
     pileWaste* wastePile = nullptr;
@@ -220,6 +232,18 @@ public:
     bool skipAd = false;
     int currentVersion = 0;
     std::string store = "G";
+
+    // ---- Kept with the saved game; used by features still to come ----
+    bool needFirstInit = true;
+    int32_t gamesWonTotal = 0, gamesPlayedTotal = 0;
+    int32_t gamesWon1 = 0, gamesPlayed1 = 0, bestScore1 = 0, bestVegasScore1 = 0, bestMoves1 = 0,
+            bestTime1 = 0;
+    int32_t gamesWon3 = 0, gamesPlayed3 = 0, bestScore3 = 0, bestVegasScore3 = 0, bestMoves3 = 0,
+            bestTime3 = 0;
+    int32_t magicUsed = 0;
+    bool disableMagicForRandom = false, disableMagicForDaily = false;
+    bool dailyNotification = false;
+    bool dailyNotificationReminderNeeded = false;
 
     // ---- Layout ----
     int screenWidth = 0, screenHeight = 0;
