@@ -1,6 +1,7 @@
 // Where the saved-game fixtures are, and small file helpers for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
