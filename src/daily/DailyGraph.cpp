@@ -56,13 +56,13 @@ const TypeSpec kInt = TypeSpec::int32();
 
 Value dayTo(const DayData& d, nrbf::Builder& b) {
     ObjectNode* o = b.object("DayData");
-    o->set("challenge1Done", Value(std::in_place_type<bool>, d.challenge1Done));
-    o->set("challenge2Done", Value(std::in_place_type<bool>, d.challenge2Done));
-    o->set("challenge3Done", Value(std::in_place_type<bool>, d.challenge3Done));
+    o->set("challenge1Done", d.challenge1Done);
+    o->set("challenge2Done", d.challenge2Done);
+    o->set("challenge3Done", d.challenge3Done);
     o->set("challengesDone", d.challengesDone);
-    o->set("allChallengesDone", Value(std::in_place_type<bool>, d.allChallengesDone));
-    o->set("doneOnReleasedDay", Value(std::in_place_type<bool>, d.doneOnReleasedDay));
-    o->set("locked", Value(std::in_place_type<bool>, d.locked));
+    o->set("allChallengesDone", d.allChallengesDone);
+    o->set("doneOnReleasedDay", d.doneOnReleasedDay);
+    o->set("locked", d.locked);
     return static_cast<nrbf::Node*>(o);
 }
 
