@@ -3,9 +3,9 @@
 namespace tw {
 namespace {
 
+using nrbf::FieldType;
 using nrbf::NrbfError;
 using nrbf::ObjectNode;
-using nrbf::TypeSpec;
 using nrbf::Value;
 
 const ObjectNode& objectOf(const Value& v, const char* cls, const std::string& where) {
@@ -52,7 +52,7 @@ YearData yearFrom(const ObjectNode& o, const std::string& where) {
     return y;
 }
 
-const TypeSpec kInt = TypeSpec::int32();
+const FieldType kInt = FieldType::int32();
 
 Value dayTo(const DayData& d, nrbf::Builder& b) {
     ObjectNode* o = b.object("DayData");
@@ -71,7 +71,7 @@ Value monthTo(const MonthData& m, nrbf::Builder& b) {
     std::vector<Value> days;
     days.reserve(m.days.size());
     for (const DayData& d : m.days) days.push_back(dayTo(d, b));
-    o->set("days", b.list(TypeSpec::cls("DayData"), std::move(days)));
+    o->set("days", b.list(FieldType::cls("DayData"), std::move(days)));
     o->set("crowns", m.crowns);
     return static_cast<nrbf::Node*>(o);
 }
@@ -80,7 +80,7 @@ Value yearTo(const YearData& y, nrbf::Builder& b) {
     ObjectNode* o = b.object("YearData");
     std::vector<std::pair<Value, Value>> months;
     for (const auto& [k, m] : y.months) months.emplace_back(k, monthTo(m, b));
-    o->set("months", b.dictionary(kInt, TypeSpec::cls("MonthData"), std::move(months)));
+    o->set("months", b.dictionary(kInt, FieldType::cls("MonthData"), std::move(months)));
     return static_cast<nrbf::Node*>(o);
 }
 
@@ -105,7 +105,7 @@ Value dailyToGraph(const DailyChallengeData& data, nrbf::Builder& b) {
     ObjectNode* o = b.object("DailyChallengeData");
     std::vector<std::pair<Value, Value>> years;
     for (const auto& [k, y] : data.years) years.emplace_back(k, yearTo(y, b));
-    o->set("years", b.dictionary(kInt, TypeSpec::cls("YearData"), std::move(years)));
+    o->set("years", b.dictionary(kInt, FieldType::cls("YearData"), std::move(years)));
     o->set("totalCrowns", data.totalCrowns);
     o->set("totalJeweledCrowns", data.totalJeweledCrowns);
     o->set("totalTrophies", data.totalTrophies);

@@ -97,7 +97,7 @@ TEST(DailyGraph, TheWrongShapeIsAnError) {
     nrbf::Builder b(g, nrbf::savedGameSchema());
     nrbf::ObjectNode* wrong = b.object("DailyChallengeData");
     // A year whose value is a month.
-    wrong->set("years", b.dictionary(nrbf::TypeSpec::int32(), nrbf::TypeSpec::cls("MonthData"),
+    wrong->set("years", b.dictionary(nrbf::FieldType::int32(), nrbf::FieldType::cls("MonthData"),
                                      {{std::int32_t{2024}, nrbf::Value(b.object("MonthData"))}}));
     EXPECT_THROW(dailyFromGraph(nrbf::Value(wrong)), nrbf::NrbfError);
     EXPECT_THROW(dailyFromGraph(b.enumValue("GameState", 1)), nrbf::NrbfError);

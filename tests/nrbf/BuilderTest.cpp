@@ -10,7 +10,7 @@
 namespace tw::nrbf {
 namespace {
 
-using T = TypeSpec;
+using T = FieldType;
 
 TEST(Builder, ANewGameDataWritesTheFormattersBytes) {
     Graph g;

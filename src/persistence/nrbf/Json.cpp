@@ -372,8 +372,8 @@ class Parser {
   public:
     Parser(Graph& g, const Schema& s) : b_(g, s), s_(s) {}
 
-    Value value(const nlohmann::json& j, const TypeSpec& t, const std::string& path) {
-        using K = TypeSpec::Kind;
+    Value value(const nlohmann::json& j, const FieldType& t, const std::string& path) {
+        using K = FieldType::Kind;
         switch (t.kind) {
             case K::Primitive:
                 return primitive(j, t.primitive, path);
@@ -485,8 +485,8 @@ class Parser {
         fail(path, "of a type the JSON form carries");
     }
 
-    Value object(const nlohmann::json& j, const TypeSpec& t, const std::string& path) {
-        const ClassSpec& declared = s_.get(t.name);
+    Value object(const nlohmann::json& j, const FieldType& t, const std::string& path) {
+        const ClassShape& declared = s_.get(t.name);
         if (j.is_null()) {
             if (declared.valueType) fail(path, "a " + t.name + " record");
             return Null{};
@@ -559,7 +559,7 @@ Graph graphFromJson(const nlohmann::json& json, const Schema& schema,
     Graph g;
     Parser p(g, schema);
     if (!json.is_object()) throw NrbfError("JSON root is not an object");
-    Value root = p.value(json, TypeSpec::cls(rootClass), "$");
+    Value root = p.value(json, FieldType::cls(rootClass), "$");
     g.root = std::get<Node*>(root);
     return g;
 }

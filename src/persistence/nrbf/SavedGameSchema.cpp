@@ -5,7 +5,7 @@ namespace tw::nrbf {
 
 const Schema& savedGameSchema() {
     static const Schema schema = [] {
-        using T = TypeSpec;
+        using T = FieldType;
         Schema s("Tarnwell, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
         s.addEnum("GameState");
         s.addEnum("GameMode");

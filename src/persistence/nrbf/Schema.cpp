@@ -14,97 +14,97 @@ const char* const kComparer = "System.Collections.Generic.GenericEqualityCompare
 
 }  // namespace
 
-void Schema::add(ClassSpec spec) {
-    std::string name = spec.name;
-    classes_[name] = std::move(spec);
+void Schema::add(ClassShape shape) {
+    std::string name = shape.name;
+    classes_[name] = std::move(shape);
 }
 
 void Schema::addEnum(const std::string& name) { enums_[name] = true; }
 
-const ClassSpec* Schema::find(const std::string& name) const {
+const ClassShape* Schema::find(const std::string& name) const {
     auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : &it->second;
 }
 
-const ClassSpec& Schema::get(const std::string& name) const {
-    if (const ClassSpec* c = find(name)) return *c;
+const ClassShape& Schema::get(const std::string& name) const {
+    if (const ClassShape* c = find(name)) return *c;
     throw NrbfError("no class " + name + " in the record shapes");
 }
 
 bool Schema::isEnum(const std::string& name) const { return enums_.count(name) > 0; }
 
 bool Schema::derivesFrom(const std::string& cls, const std::string& base) const {
-    for (const ClassSpec* c = find(cls); c; c = c->base.empty() ? nullptr : find(c->base)) {
+    for (const ClassShape* c = find(cls); c; c = c->base.empty() ? nullptr : find(c->base)) {
         if (c->name == base) return true;
     }
     return false;
 }
 
-std::vector<std::pair<std::string, TypeSpec>> Schema::fields(const std::string& cls) const {
-    std::vector<std::pair<std::string, TypeSpec>> out;
+std::vector<std::pair<std::string, FieldType>> Schema::fields(const std::string& cls) const {
+    std::vector<std::pair<std::string, FieldType>> out;
     // The formatter lists a class's own fields before those it inherits.
-    for (const ClassSpec* c = &get(cls); c; c = c->base.empty() ? nullptr : &get(c->base)) {
+    for (const ClassShape* c = &get(cls); c; c = c->base.empty() ? nullptr : &get(c->base)) {
         out.insert(out.end(), c->fields.begin(), c->fields.end());
     }
     return out;
 }
 
-bool Schema::isSystemType(const TypeSpec& t) const {
+bool Schema::isSystemType(const FieldType& t) const {
     switch (t.kind) {
-        case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class:
+        case FieldType::Kind::Enum:
+        case FieldType::Kind::Class:
             return false;
-        case TypeSpec::Kind::Array:
+        case FieldType::Kind::Array:
             return isSystemType(t.args.at(0));
         default:
             return true;
     }
 }
 
-std::string Schema::className(const TypeSpec& t) const {
+std::string Schema::className(const FieldType& t) const {
     switch (t.kind) {
-        case TypeSpec::Kind::Primitive:
+        case FieldType::Kind::Primitive:
             return "System." + primitiveName(t.primitive);
-        case TypeSpec::Kind::String:
+        case FieldType::Kind::String:
             return "System.String";
-        case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class:
+        case FieldType::Kind::Enum:
+        case FieldType::Kind::Class:
             return t.name;
-        case TypeSpec::Kind::List:
+        case FieldType::Kind::List:
             return kList + qualifiedName(t.args.at(0)) + "]]";
-        case TypeSpec::Kind::Array:
+        case FieldType::Kind::Array:
             return className(t.args.at(0)) + "[]";
-        case TypeSpec::Kind::Dictionary:
+        case FieldType::Kind::Dictionary:
             return kDictionary + qualifiedName(t.args.at(0)) + "],[" + qualifiedName(t.args.at(1)) +
                    "]]";
     }
     return {};
 }
 
-std::string Schema::qualifiedName(const TypeSpec& t) const {
+std::string Schema::qualifiedName(const FieldType& t) const {
     return className(t) + ", " + (isSystemType(t) ? std::string(kMscorlib) : library_);
 }
 
-MemberType Schema::memberType(const TypeSpec& t) const {
+MemberType Schema::memberType(const FieldType& t) const {
     switch (t.kind) {
-        case TypeSpec::Kind::Primitive:
+        case FieldType::Kind::Primitive:
             return MemberType::prim(t.primitive);
-        case TypeSpec::Kind::String:
+        case FieldType::Kind::String:
             return MemberType::string();
-        case TypeSpec::Kind::Enum:
-        case TypeSpec::Kind::Class:
+        case FieldType::Kind::Enum:
+        case FieldType::Kind::Class:
             return MemberType::cls(t.name, library_);
-        case TypeSpec::Kind::List:
-        case TypeSpec::Kind::Dictionary:
+        case FieldType::Kind::List:
+        case FieldType::Kind::Dictionary:
             return MemberType::systemClass(className(t));
-        case TypeSpec::Kind::Array: {
-            const TypeSpec& e = t.args.at(0);
-            if (e.kind == TypeSpec::Kind::Primitive) {
+        case FieldType::Kind::Array: {
+            const FieldType& e = t.args.at(0);
+            if (e.kind == FieldType::Kind::Primitive) {
                 MemberType m = MemberType::prim(e.primitive);
                 m.binaryType = BinaryType::PrimitiveArray;
                 return m;
             }
-            if (e.kind == TypeSpec::Kind::String) return {BinaryType::StringArray, {}, {}, {}};
+            if (e.kind == FieldType::Kind::String) return {BinaryType::StringArray, {}, {}, {}};
             if (isSystemType(e)) return MemberType::systemClass(className(t));
             return MemberType::cls(className(t), library_);
         }
@@ -140,17 +140,17 @@ std::shared_ptr<const ClassInfo> Schema::classInfo(const std::string& cls) const
     return cached(std::move(info));
 }
 
-std::shared_ptr<const ClassInfo> Schema::collectionInfo(const TypeSpec& t) const {
+std::shared_ptr<const ClassInfo> Schema::collectionInfo(const FieldType& t) const {
     ClassInfo info;
     info.name = className(t);
-    if (t.kind == TypeSpec::Kind::List) {
+    if (t.kind == FieldType::Kind::List) {
         info.memberNames = {"_items", "_size", "_version"};
-        info.memberTypes = std::vector<MemberType>{memberType(TypeSpec::array(t.args.at(0))),
+        info.memberTypes = std::vector<MemberType>{memberType(FieldType::array(t.args.at(0))),
                                                    MemberType::prim(PrimitiveType::Int32),
                                                    MemberType::prim(PrimitiveType::Int32)};
         return cached(std::move(info));
     }
-    if (t.kind != TypeSpec::Kind::Dictionary) throw NrbfError("not a collection type");
+    if (t.kind != FieldType::Kind::Dictionary) throw NrbfError("not a collection type");
     info.memberNames = {"Version", "Comparer", "HashSize", "KeyValuePairs"};
     info.memberTypes = std::vector<MemberType>{
         MemberType::prim(PrimitiveType::Int32),
@@ -159,7 +159,7 @@ std::shared_ptr<const ClassInfo> Schema::collectionInfo(const TypeSpec& t) const
     return cached(std::move(info));
 }
 
-std::shared_ptr<const ClassInfo> Schema::pairInfo(const TypeSpec& dict) const {
+std::shared_ptr<const ClassInfo> Schema::pairInfo(const FieldType& dict) const {
     ClassInfo info;
     info.name =
         kPair + qualifiedName(dict.args.at(0)) + "],[" + qualifiedName(dict.args.at(1)) + "]]";
@@ -169,7 +169,7 @@ std::shared_ptr<const ClassInfo> Schema::pairInfo(const TypeSpec& dict) const {
     return cached(std::move(info));
 }
 
-std::shared_ptr<const ClassInfo> Schema::comparerInfo(const TypeSpec& key) const {
+std::shared_ptr<const ClassInfo> Schema::comparerInfo(const FieldType& key) const {
     ClassInfo info;
     info.name = kComparer + qualifiedName(key) + "]]";
     info.memberTypes = std::vector<MemberType>{};
@@ -185,8 +185,8 @@ ObjectNode* Builder::object(const std::string& cls) {
         o->values[0] = std::int32_t{0};
         return o;
     }
-    const ClassSpec& spec = s_.get(cls);
-    o->inlineValue = spec.valueType;
+    const ClassShape& shape = s_.get(cls);
+    o->inlineValue = shape.valueType;
     std::size_t i = 0;
     for (const auto& [name, type] : s_.fields(cls)) o->values[i++] = defaultValue(type);
     return o;
@@ -208,9 +208,9 @@ Value Builder::enumValue(const std::string& enumName, std::int32_t v) {
     return static_cast<Node*>(o);
 }
 
-Value Builder::defaultValue(const TypeSpec& t) {
+Value Builder::defaultValue(const FieldType& t) {
     switch (t.kind) {
-        case TypeSpec::Kind::Primitive:
+        case FieldType::Kind::Primitive:
             switch (t.primitive) {
                 case PrimitiveType::Boolean:
                     return Value(std::in_place_type<bool>, false);
@@ -227,9 +227,9 @@ Value Builder::defaultValue(const TypeSpec& t) {
                 default:
                     throw NrbfError("no default for " + primitiveName(t.primitive));
             }
-        case TypeSpec::Kind::Enum:
+        case FieldType::Kind::Enum:
             return enumValue(t.name, 0);
-        case TypeSpec::Kind::Class:
+        case FieldType::Kind::Class:
             if (s_.get(t.name).valueType) return static_cast<Node*>(object(t.name));
             return Null{};
         default:
@@ -283,18 +283,18 @@ std::int32_t Builder::dictionaryHashSize(std::size_t count) {
     return static_cast<std::int32_t>(size);
 }
 
-Value Builder::array(const TypeSpec& element, std::vector<Value> elements) {
+Value Builder::array(const FieldType& element, std::vector<Value> elements) {
     ArrayNode* a = g_.newArray();
-    if (element.kind == TypeSpec::Kind::Primitive) {
+    if (element.kind == FieldType::Kind::Primitive) {
         a->record = ArrayRecord::SinglePrimitive;
         a->elementType = MemberType::prim(element.primitive);
-    } else if (element.kind == TypeSpec::Kind::String) {
+    } else if (element.kind == FieldType::Kind::String) {
         a->record = ArrayRecord::SingleString;
         a->elementType = MemberType::string();
     } else {
         a->record = ArrayRecord::Binary;
         a->elementType = s_.memberType(element);
-        if (element.kind == TypeSpec::Kind::Enum)
+        if (element.kind == FieldType::Kind::Enum)
             a->elementType = MemberType::cls(element.name, s_.library());
     }
     a->lengths = {static_cast<std::int32_t>(elements.size())};
@@ -302,8 +302,8 @@ Value Builder::array(const TypeSpec& element, std::vector<Value> elements) {
     return static_cast<Node*>(a);
 }
 
-Value Builder::list(const TypeSpec& element, std::vector<Value> elements) {
-    const TypeSpec listType = TypeSpec::list(element);
+Value Builder::list(const FieldType& element, std::vector<Value> elements) {
+    const FieldType listType = FieldType::list(element);
     ObjectNode* o = g_.newObject(s_.collectionInfo(listType));
     const std::size_t size = elements.size();
     Value items;
@@ -324,9 +324,9 @@ Value Builder::list(const TypeSpec& element, std::vector<Value> elements) {
     return static_cast<Node*>(o);
 }
 
-Value Builder::dictionary(const TypeSpec& key, const TypeSpec& value,
+Value Builder::dictionary(const FieldType& key, const FieldType& value,
                           std::vector<std::pair<Value, Value>> entries) {
-    const TypeSpec dictType = TypeSpec::dictionary(key, value);
+    const FieldType dictType = FieldType::dictionary(key, value);
     const std::string comparerKey = s_.comparerInfo(key)->name;
     auto it = comparers_.find(comparerKey);
     if (it == comparers_.end()) {
