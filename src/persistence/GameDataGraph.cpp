@@ -26,7 +26,7 @@ namespace {
 
 using nrbf::NrbfError;
 using nrbf::ObjectNode;
-using nrbf::TypeSpec;
+using nrbf::FieldType;
 using nrbf::Value;
 
 const char* const kMoveKinds[] = {"MoveFromTo", "MoveMagicFromTo", "MoveDeck", "MoveTurnDeck",
@@ -121,8 +121,8 @@ SavedMove moveFrom(const ObjectNode& o) {
 
 // ---- Writing ------------------------------------------------------------
 
-const TypeSpec& cardType() {
-    static const TypeSpec t = TypeSpec::cls("SerializableCard");
+const FieldType& cardType() {
+    static const FieldType t = FieldType::cls("SerializableCard");
     return t;
 }
 
@@ -161,7 +161,7 @@ Value pilesTo(const std::optional<std::array<std::optional<CardRecords>, N>>& pi
     if (!piles) return nrbf::Null{};
     std::vector<Value> slots;
     for (const auto& p : *piles) slots.push_back(cardsTo(p, b));
-    return b.array(TypeSpec::list(cardType()), std::move(slots));
+    return b.array(FieldType::list(cardType()), std::move(slots));
 }
 
 Value optionalString(const std::optional<std::string>& s, nrbf::Builder& b) {
@@ -298,7 +298,7 @@ nrbf::Graph gameDataToGraph(const GameData& d) {
         for (const auto& m : *d.moveList) {
             moves.push_back(m ? moveTo(*m, b) : Value(nrbf::Null{}));
         }
-        r->set("moveList", b.list(TypeSpec::cls("Move"), std::move(moves)));
+        r->set("moveList", b.list(FieldType::cls("Move"), std::move(moves)));
     } else {
         r->set("moveList", nrbf::Null{});
     }
