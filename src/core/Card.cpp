@@ -57,6 +57,9 @@ Card::Card(const Card& card, GameScript& controller, bool forHintMode)
     if (!forHintMode) {
         element->addBehaviour<DragCard>(*this, controller)->touchable = true;
         showSides(true, false);
+    } else {
+        frontVisible = card.frontVisible;
+        showSides(!frontVisible, frontVisible);
     }
 }
 

@@ -260,7 +260,11 @@ void TurnDeck::onPointerUp(const PointerEvent& e) {
         }
     }
     if (!overStock) return;
-    if (game_.vegasWarningActivated) {
+    if (game_.noMoreMovePopupShowActivated) {
+        game_.ClickInSound();
+        game_.showNoMoreMovePopup();
+        game_.noMoreMovePopupShowActivated = false;
+    } else if (game_.vegasWarningActivated) {
         game_.ClickInSound();
         game_.showInformationPopup();
         game_.vegasWarningActivated = false;

@@ -6,6 +6,7 @@
 
 #include "core/CardInput.h"
 #include "core/DealCode.h"
+#include "core/GenericPopup.h"
 #include "platform/services/Log.h"
 
 namespace tw {
@@ -32,6 +33,7 @@ GameScript::GameScript(Engine& engine, GameServices services)
     infoLandscape = &engine_.canvas().get("infoLandscape");
     backgroundTable->addBehaviour<TableInput>(*this);
     wireButtons();
+    localizeScene();
 
     // Creation, in order.
     robotMode = false;
@@ -71,6 +73,16 @@ GameScript::GameScript(Engine& engine, GameServices services)
 GameScript::~GameScript() {
     engine_.routines.stopOwnedBy(this);
     // The scene outlives the controller: take out what holds references to it.
+    for (GenericPopup* p : popupListeners) p->orphan();
+    popupListeners.clear();
+    hintCardList.clear();
+    std::vector<Element*> stack = {&engine_.canvas()};
+    while (!stack.empty()) {
+        Element* e = stack.back();
+        stack.pop_back();
+        if (auto* b = e->behaviour<Button>()) b->onClick = nullptr;
+        for (const auto& c : e->children()) stack.push_back(c.get());
+    }
     for (Card* c : cardList) engine_.tweens.cancel(*c->element);
     cardList.clear();
     ownedCards_.clear();
@@ -138,7 +150,9 @@ void GameScript::layoutForOrientation() {
 }
 
 void GameScript::Update() {
-    if (engine_.screenWidth() != screenWidth || engine_.screenHeight() != screenHeight) {
+    // A popup animation holds the layout until it ends.
+    if (!orientationLocked() &&
+        (engine_.screenWidth() != screenWidth || engine_.screenHeight() != screenHeight)) {
         UpdateResolution();
         layoutForOrientation();
     }
@@ -150,6 +164,7 @@ void GameScript::Update() {
         case GameState::playing:
             handleBackKey();
             clockTick();
+            if (checkIfGameWon()) Won();
             break;
         case GameState::gamewon:
         case GameState::afterSolving:
@@ -176,10 +191,34 @@ void GameScript::OnApplicationPause(bool paused) {
 }
 
 void GameScript::OnApplicationQuit() {
+    if (autoCompleting) {
+        // The cascade cannot finish after quitting: book the won game it leads to.
+        score = afterAutocompleteScore;
+        move = afterAutocompleteMoves;
+        actualTime = afterAutocompleteTime;
+        if (vegasScoring) vegasScore = afterAutocompleteVegasScore;
+        gameState = GameState::gamewon;
+        if (actualTime != 0) score += 700000 / actualTime;
+        isGameWon = true;
+        autoCompleting = false;
+    }
     endDragInProgress();
     if (services_.saveGameData) services_.saveGameData();
     services_.prefs.flush();
     sendEvent("QUIT");
+}
+
+void GameScript::localizeScene() {
+    if (localizedTexts_.empty()) {
+        std::vector<Element*> stack = {&engine_.canvas()};
+        while (!stack.empty()) {
+            Element* e = stack.back();
+            stack.pop_back();
+            if (e->text() && e->text()->text.starts_with("@")) localizedTexts_.emplace_back(e, e->text()->text.substr(1));
+            for (const auto& c : e->children()) stack.push_back(c.get());
+        }
+    }
+    for (auto& [e, key] : localizedTexts_) e->setString(LocalizedString(key));
 }
 
 void GameScript::handleBackKey() {

@@ -13,6 +13,7 @@
 
 #include "core/Card.h"
 #include "core/GameTypes.h"
+#include "core/HintProvider.h"
 #include "core/Move.h"
 #include "core/Pile.h"
 #include "platform/engine/Engine.h"
@@ -46,6 +47,9 @@ struct GameServices {
     // the empty piles), written at pause and quit. Unset: nothing is kept.
     std::function<bool()> loadGameData;
     std::function<void()> saveGameData;
+    // The hint search; without it no hint is offered and every table counts
+    // as having a move left.
+    HintProvider* hints = nullptr;
 };
 
 class GameScript {
@@ -100,8 +104,38 @@ public:
     void newGameFromWin();
     void newGameFromHint();
     void ReplayCurrentGame();
+    void ReplayFromNoMoreMoves();
     void stopCardsITweens();
     void MoveCardsAway();
+
+    // ---- End of a game ----
+    bool checkIfGameWon() const;
+    void Won();
+    void checkForAutoComplete();
+    void checkForAutoCompleteWithoutPopup();
+    void autoComplete();
+    bool isMovePossible();
+    void checkNoMoreMoveAfterDrawCard();
+    void checkNoMoreMoveAfterCardMoved();
+    bool autoCompleteButtonShown() const;
+
+    // ---- Hints ----
+    void EnterHintMode();
+    void QuitHintMode();
+    bool hintModeOn = false;
+    bool autoCompleteButtonWasAnimated = false;
+    int32_t emptySpaceBeforeReverseFoundationCheck = 0;
+    int32_t kingSpaceBeforeReverseFoundationCheck = 0;
+    void UpdateHintCountDisplay();
+    void UpdateHintDisplay();
+    // What the hint search offers on the table now, in display order.
+    std::vector<HintView> currentHintMoves();
+    // The stock hint after the moves: 0 none, 1 draw, 2 turn the waste over.
+    int currentStockHint();
+    void switchGUIToDarkColorMode(bool animated, float delay);
+    void switchGUIToNormalColorMode(bool animated, float delay);
+    void cancelGUIColorChange();
+    std::vector<std::unique_ptr<Card>> hintCardList;
 
     // Moves and undo.
     void UndoMove();
@@ -136,6 +170,9 @@ public:
     void DistributeSound() { playSound("distribute.wav"); }
     void BonusSound() { if (gameState != GameState::solving) playSound("bonus.wav"); }
     void WrongMoveSound() { playSound("wrongMove.wav"); }
+    void WinSound() { playSound("win.wav"); }
+    void AutocompleteSound() { playSound("autocomplete.wav"); }
+    void CrownOnCalendarSound() { playSound("crownOnCalendar.wav"); }
     std::string LocalizedString(const std::string& key) const { return services_.texts.get(key); }
 
     // Card input on or off (ignored while dealing).
@@ -161,7 +198,7 @@ public:
     std::unique_ptr<Element> instantiate(const std::string& templateName) const;
 
     // The driver's snapshot: one JSON object on one line.
-    std::string dumpState() const;
+    std::string dumpState();
     // Total cards on the 13 piles (52 unless something went wrong).
     int cardsOnTable() const;
 
@@ -222,6 +259,7 @@ public:
     int32_t robotGamePlayed = 0;
     int32_t hintCount = 3;  // hints left for daily games
     bool hintLimitActivated = true;
+    int32_t hintLimitReward = 3;
     bool pileGenerated = false;
     bool HUDEnable = true;
     bool hintCancelled = false;
@@ -259,10 +297,53 @@ public:
 
     pileDrag* createDragPile(const std::string& name);
 
-    // Popups over the table (the grey layer, the paused clock, input off).
+    // ---- Popups (the grey layer, the paused clock, card input off) ----
+    void showNewGame();
+    void hideNewGame(bool enableCard = true);
+    void showAutoCompletePopup();
+    void hideAutoCompletePopup();
+    void showNoMoreMovePopup();
+    void hideNoMoreMovePopup();
+    void UpdateNoMoreMovePopup();
+    void showWinPopup(bool confetti = true, bool dailyCrownAnimation = true);
+    void hideWinPopup();
     void showInformationPopup();
+    void hideInformationPopup();
     void showQuitPopupFromBackButton();
-    void hideCurrentPopup();
+    void hideQuitPopup();
+    void showHintPopup();
+    void hideHintPopup();
+    void showToastPopup(const std::string& message);
+    void showToastPopup(const std::string& message, std::function<void()> action1,
+                        std::function<void()> action2);
+    void showToastPopup(const std::string& message, std::function<void()> action1,
+                        std::function<void()> action2, const std::string& action1Text,
+                        const std::string& action2Text, int ncpp1 = 0, int ncpp2 = 0);
+    void hideToastPopup(int returnValue);
+    void hideCurrentPopup(bool withoutAnimation = false);
+    void Home();
+    void SetHUDEnable(bool value);
+    void SetExclusiveInGameHUDEnable(bool enable);
+    void lockOrientation() { ++orientationLocks_; }
+    void unlockOrientation() { if (orientationLocks_ > 0) --orientationLocks_; }
+    bool orientationLocked() const { return orientationLocks_ > 0; }
+    void raisePopupNeedCheckScaleAndPosition();
+    void UpdatePopupsAfterOrientationChange();
+    // The lower edge of the current score bar, from the canvas's top (<= 0).
+    float scoreBarLowerOffset() const;
+    std::vector<class GenericPopup*> popupListeners;
+    std::function<void()> OnToastAction1, OnToastAction2;
+    int needClosePreviousPopupOnToastAction1 = 0, needClosePreviousPopupOnToastAction2 = 0;
+    bool hideScoreBarForPopup = false;
+    bool grayBackgroundTouchable = true;
+    static constexpr float popupAnimationSlideTime = 0.4f;
+    static constexpr Ease popupAnimationSlideType = Ease::easeOutExpo;
+    static constexpr float alphaGrisDefault = 0.5f;
+    static constexpr float alphaGrisIntense = 0.88f;
+    // The panel of the current orientation and one of its buttons.
+    Element& currentPanel();
+    Element& panelButton(const std::string& name);
+
     // Saves what exists and ends the application.
     void Quit();
 
@@ -272,10 +353,33 @@ public:
     void endDragInProgress();
 
 private:
-    void showPopup(Popup id, Element& popup);
-    void hidePopup(Element& popup);
+    enum class CardRule { A, B, C, D };
+    // Opening: current popup, the window shown (scale-in unless told not),
+    // card input off, the grey layer, the clock paused.
+    void openPopup(Popup id, Element& window, bool animated = true);
+    // Closing: back to `none`, the window hidden, card input by rule.
+    void closePopup(Element& window, CardRule rule);
+    void applyCardRule(CardRule rule);
+    Routine SetGrayBackgroundTouchableAfterDelay(float seconds);
+    void SetGrayBackgroundTouchable(bool touchable);
+    void wirePopups();
+    // Texts written "@KEY" in the scene show the localised KEY.
+    void localizeScene();
+    std::vector<std::pair<Element*, std::string>> localizedTexts_;
+    int orientationLocks_ = 0;
     void playSound(const std::string& file) { if (soundOn) services_.sound.play(file); }
     void clockTick();
+    bool offerStands(bool withFoundations) const;
+    void stopAutoCompletePulse();
+    void startAutoCompletePulse();
+    bool SearchAndMoveCardTo(Card& card, Pile& pile, float d);
+    Routine endOfAutoComplete(float seconds);
+    Routine endAnimation();
+    TweenId autoCompletePulse_ = kNoTween;
+    void presentHints(const std::vector<HintView>& moves);
+    void setGUIColors(bool dark, bool animated, float delay);
+    std::vector<TweenId> colourTweens_;
+    TweenId overlayFade_ = kNoTween;
     void handleBackKey();
     void pointDisplaysAt(Element& info);
     void wireButtons();

@@ -116,6 +116,7 @@ bool GameScript::arrangeCardListWithGameCode(const std::string& gc) {
 void GameScript::initGame() {
     gameState = GameState::playing;
     services_.prefs.setInt("consecutiveRandomGame", 1);
+    SetExclusiveInGameHUDEnable(true);
     deckPile->initDraw();
     setCardsAndPileDeckEnable(false);
     distributeCards(0);
@@ -133,6 +134,7 @@ void GameScript::resetGameValues() {
     nbVisibleCardOnWaste = 0;
     cardsToDraw = cardsToDrawNext;
 
+    SetExclusiveInGameHUDEnable(true);
     isGameWon = false;
     undoMoveCount = 0;
     actualTime = 0;
@@ -165,6 +167,12 @@ void GameScript::resetGame(bool newGame) { resetGame(newGame, false); }
 void GameScript::resetGame(bool newGame, bool needCardArrangement) {
     resetGameValues();
     stopCardsITweens();
+    stopAutoCompletePulse();
+    for (const char* panel : {"panelPortrait", "panelLandscape"}) {
+        Element& p = engine_.canvas().get(panel);
+        p.get("AutoCompleteButton").setActive(false);
+        p.get("UndoButton").setActive(true);
+    }
     setCardsAndPileDeckEnable(false);
 
     wastePile->Clear();
@@ -198,6 +206,9 @@ void GameScript::resetGame(bool newGame, bool needCardArrangement) {
     moveList.clear();
     UpdateAllDisplays();
 
+    if (currentPopup == Popup::win) hideWinPopup();
+    if (currentPopup == Popup::nomoremove) hideNoMoreMovePopup();
+    if (currentPopup == Popup::newgame) hideNewGame(false);
     engine_.time.timeScale = 1;
     gameDataLoaded = false;
     if (skipAd) skipAd = false;
@@ -284,6 +295,12 @@ void GameScript::ReplayCurrentGame() {
     Preferences& prefs = services_.prefs;
     prefs.setInt("consecutiveRandomGame", prefs.getInt("consecutiveRandomGame", 0) + 1);
     resetGame(false, false);
+}
+
+void GameScript::ReplayFromNoMoreMoves() {
+    currentGameStartedFrom = GameStartedFrom::noMoreMoves;
+    hideNoMoreMovePopup();
+    ReplayCurrentGame();
 }
 
 void GameScript::stopCardsITweens() {

@@ -5,7 +5,7 @@
 
 namespace tw {
 
-std::string GameScript::dumpState() const {
+std::string GameScript::dumpState() {
     nlohmann::ordered_json j;
     for (const Pile* p : pileList) {
         auto cards = nlohmann::json::array();
@@ -26,6 +26,18 @@ std::string GameScript::dumpState() const {
     j["nbVisibleCardOnWaste"] = nbVisibleCardOnWaste;
     j["timeScale"] = engine_.time.timeScale;
     j["distributing"] = distributing;
+    j["autoCompleting"] = autoCompleting;
+    j["hintModeOn"] = hintModeOn;
+    j["noMoreMove"] = noMoreMove;
+    // What a hint pass would show now, computed on a copy of the table.
+    auto hints = nlohmann::json::array();
+    for (const HintView& h : currentHintMoves()) {
+        hints.push_back({{"card", h.cards.front()->element->name()},
+                         {"from", h.from ? h.from->getPileName() : std::string()},
+                         {"to", h.to->getPileName()},
+                         {"type", h.type}});
+    }
+    j["hints"] = std::move(hints);
     j["landscape"] = landscape;
     return j.dump();
 }

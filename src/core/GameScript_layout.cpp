@@ -34,21 +34,26 @@ void GameScript::UpdateResolution() {
     const float s = wideLandscape ? kOrthoLandscapeModel : kOrthoLandscapeModel * kRatioModel / a;
     cam.orthographicSize = s;
     Vec3 pos = backgroundTable->localPosition();
+    Element& overlay = engine_.world().get("HintOverlay");
     if (wideLandscape) {
         // Keep the 16:9 picture's shape, cover the width, top edge on the screen's top.
         backgroundTable->setLocalScale({a * 2 * s + 0.1f, a * 2 * s / kRatioModel + 0.1f, 1});
         backgroundTable->setLocalPosition({0, -(a * 2 * s / kRatioModel - 2 * s) / 2, pos.z});
+        overlay.setLocalScale(backgroundTable->localScale());
     } else if (screenHeight < screenWidth) {
         backgroundTable->setLocalScale({2 * s * kRatioModel + 0.1f, 2 * s + 0.1f, 1});
         backgroundTable->setLocalPosition({0, 0, pos.z});
+        overlay.setLocalScale(backgroundTable->localScale());
     } else {
         backgroundTable->setLocalScale({2 * s * kRatioModel, 2 * s + 0.1f, 1});
         backgroundTable->setLocalPosition({0, 0, pos.z});
+        overlay.setLocalScale(backgroundTable->localScale());
     }
 }
 
 void GameScript::setOrientationToLandscape() {
     sendEvent("SET_ORIENTATION_LANDSCAPE");
+    QuitHintMode();
     landscape = true;
     const float H = static_cast<float>(screenHeight);
     const float W = static_cast<float>(screenWidth);
@@ -97,12 +102,14 @@ void GameScript::setOrientationToLandscape() {
     panel.setActive(true);
     engine_.canvas().get("gameModeLandscape").setActive(true);
     infoPortrait->setActive(false);
-    infoLandscape->setActive(showScoreBar);
+    infoLandscape->setActive(showScoreBar && !hideScoreBarForPopup);
     pointDisplaysAt(*infoLandscape);
+    UpdatePopupsAfterOrientationChange();
 }
 
 void GameScript::setOrientationToPortrait() {
     sendEvent("SET_ORIENTATION_PORTRAIT");
+    QuitHintMode();
     landscape = false;
     defaultCardHideYSpace = 0.25f;
     defaultCardVisibleYSpace = cardVisibleYSpaceForCurrentCardSet();
@@ -150,8 +157,29 @@ void GameScript::setOrientationToPortrait() {
     panel.setActive(true);
     engine_.canvas().get("gameModePortrait").setActive(true);
     infoLandscape->setActive(false);
-    infoPortrait->setActive(showScoreBar);
+    infoPortrait->setActive(showScoreBar && !hideScoreBarForPopup);
     pointDisplaysAt(*infoPortrait);
+    UpdatePopupsAfterOrientationChange();
+}
+
+void GameScript::UpdatePopupsAfterOrientationChange() {
+    // The win popup exists twice: the shown variant follows the orientation.
+    Element& from = engine_.canvas().get(landscape ? "WinPopupPortrait" : "WinPopupLandscape");
+    Element& to = engine_.canvas().get(landscape ? "WinPopupLandscape" : "WinPopupPortrait");
+    if (from.activeSelf()) {
+        engine_.tweens.cancel(from);
+        from.setActive(false);
+        for (const char* t : {"ScoreText", "MovesText", "TimeText"}) to.get(t).setString(from.get(t).text()->text);
+        to.setActive(true);
+    }
+    if (currentPopup == Popup::newgame) {
+        Element& popup = engine_.canvas().get("NewGamePopup");
+        engine_.tweens.cancel(popup);
+        Vec2 target = engine_.canvas().get("NewGamePopupDefaultPosition").rect()->anchoredPosition;
+        if (landscape) target.y -= 100;
+        popup.editRect().anchoredPosition = target;
+    }
+    raisePopupNeedCheckScaleAndPosition();
 }
 
 void GameScript::pointDisplaysAt(Element& info) {

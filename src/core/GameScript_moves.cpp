@@ -54,6 +54,7 @@ void GameScript::drawCard(int n) {
     }
     recordMove(std::make_unique<MoveDeck>(*this, drawn, nbVisibleCardOnWaste));
     nbVisibleCardOnWaste = drawn;
+    checkNoMoreMoveAfterDrawCard();
 }
 
 void GameScript::turnDeck() {

@@ -44,6 +44,7 @@ MoveFromTo::MoveFromTo(GameScript& game, Pile& from, Pile& to, int32_t n)
 
     const bool vegas = game.vegasScoring;
     if (from.kind == PileKind::waste) {
+        game.checkForAutoComplete();
         if (to.kind == PileKind::suit) {
             game.BonusSound();
             vegas ? addVegasScore(5) : addScore(10);
@@ -63,6 +64,7 @@ MoveFromTo::MoveFromTo(GameScript& game, Pile& from, Pile& to, int32_t n)
     if (top && !top->frontVisible && from.kind == PileKind::table) {
         top->flip(0.25f);
         game.nbHiddenCards -= 1;
+        game.checkForAutoComplete();
         needUnflip = true;
         addScore(5);
         game.CardTurnSound();
@@ -70,6 +72,7 @@ MoveFromTo::MoveFromTo(GameScript& game, Pile& from, Pile& to, int32_t n)
 
     if (isTableau(&to)) game.CheckCardYSpace(to, true);
     if (isTableau(&from)) game.CheckCardYSpace(from, true);
+    game.checkNoMoreMoveAfterCardMoved();
 }
 
 void MoveFromTo::UndoMove() {
@@ -83,6 +86,7 @@ void MoveFromTo::UndoMove() {
             if (top->frontVisible) top->flip(0.25f);
         }
         g.nbHiddenCards += 1;
+        g.checkForAutoComplete();
         g.CardTurnSound();
     }
 
@@ -92,6 +96,7 @@ void MoveFromTo::UndoMove() {
             c->moveToPile(*from, GameScript::moveTime, Ease::easeOutQuint, false, diffX);
             from->addCard(c);
         }
+        g.checkForAutoComplete();
     } else {
         for (Card* c : to->removeToEnd(nbCards)) {
             c->moveToPile(*from);
@@ -125,6 +130,8 @@ MoveMagicFromTo::MoveMagicFromTo(GameScript& game, const std::string& cardName, 
         game.CardTurnSound();
     }
     if (isTableau(&from)) game.CheckCardYSpace(from, true, true);
+    game.checkForAutoComplete();
+    game.checkNoMoreMoveAfterCardMoved();
 }
 
 MoveDeck::MoveDeck(GameScript& game, int32_t n, int32_t visible)
@@ -174,6 +181,7 @@ void MoveTurnCard::UndoMove() {
     GameScript& g = game_;
     if (Card* c = g.getCard(cardName); c && c->frontVisible) c->flip(0.15f);
     g.nbHiddenCards += 1;
+    g.checkForAutoComplete();
     g.alterScore(-score);
     Move::UndoMove();
     g.CardTurnSound();

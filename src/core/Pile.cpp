@@ -107,7 +107,8 @@ void Pile::moveToPile(Pile& target) { moveToPile(target, GameScript::moveTime); 
 
 void Pile::moveToPile(Pile& target, float time) {
     const Card* last = target.lastCard();
-    const Vec3 anchor = target.position();
+    // The cards go on from the target's top card, or from its anchor when empty.
+    const Vec3 anchor = last ? last->destinationPosition : target.position();
     float y = anchor.y;
     float depth = last ? last->destinationPosition.z : anchor.z;
     const bool fanned = target.kind != PileKind::waste && target.kind != PileKind::suit;
@@ -128,8 +129,8 @@ void Pile::moveToPile(Pile& target, float time) {
         depth -= 0.01f;
         card->previousPosition = card->destinationPosition;
         card->destinationPosition = {anchor.x, y, depth};
-        card->yDiff = y - anchor.y;
-        card->xDiff = 0;
+        card->yDiff = y - target.position().y;
+        card->xDiff = anchor.x - target.position().x;
         card->currentMove = game_.tweens()
                                 .move(*card->element, {anchor.x, y, shownDepth}, time)
                                 .ease(GameScript::moveEaseType)

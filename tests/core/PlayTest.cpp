@@ -55,6 +55,15 @@ void expectSameTable(const Snapshot& a, const Snapshot& b) {
 
 void expectAtRest(GameScript& g) {
     EXPECT_EQ(g.cardsOnTable(), 52);
+    // Columns step down by the spacing of the card above each step.
+    for (const pileTable* p : g.tablePile) {
+        for (size_t i = 1; i < p->cards.size(); ++i) {
+            const Card* below = p->cards[i - 1];
+            const float step = below->frontVisible ? p->cardVisibleYSpace : p->cardHideYSpace;
+            EXPECT_NEAR(below->destinationPosition.y - p->cards[i]->destinationPosition.y, step, 1e-4f)
+                << p->getPileName() << " card " << p->cards[i]->stringId;
+        }
+    }
     for (const Card* c : g.cardList) {
         EXPECT_EQ(c->element->localPosition(), c->destinationPosition) << c->stringId;
         EXPECT_NE(c->pile, nullptr);
@@ -113,21 +122,23 @@ TEST(Play, DrawThreeFanAndItsUndo) {
 TEST(Play, UndoOfATurnUpAndTheScoreFloor) {
     Table t(opts());
     GameScript& g = t.game();
-    t.arrange({{"PileTable1", {"2_5d", "1_9u"}}, {"PileTable2", {"3_10u"}}});
-    ASSERT_EQ(g.nbHiddenCards, 1);
+    // A face-down card elsewhere keeps the auto-complete offer away.
+    const std::pair<std::string, std::vector<std::string>> hidden = {"PileTable7", {"0_13d", "3_13u"}};
+    t.arrange({{"PileTable1", {"2_5d", "1_9u"}}, {"PileTable2", {"3_10u"}}, hidden});
+    ASSERT_EQ(g.nbHiddenCards, 2);
     t.play("tap 1_9\nwait 0.5");
     EXPECT_EQ(t.pile("PileTable2"), (std::vector<std::string>{"49u", "22u"}));
     EXPECT_EQ(t.pile("PileTable1"), std::vector<std::string>{"31u"});  // turned up
-    EXPECT_EQ(g.nbHiddenCards, 0);
+    EXPECT_EQ(g.nbHiddenCards, 1);
     EXPECT_EQ(g.score, 5);
     t.play("click UndoButton\nwait 0.5");
     EXPECT_EQ(t.pile("PileTable1"), (std::vector<std::string>{"31d", "22u"}));
-    EXPECT_EQ(g.nbHiddenCards, 1);
+    EXPECT_EQ(g.nbHiddenCards, 2);
     EXPECT_EQ(g.score, 0);
     expectAtRest(g);
 
     // From a foundation at a score of 0: the score stays 0, the record keeps -15.
-    t.arrange({{"PileDiamond", suitRun(0, 1, 3)}, {"PileTable1", {"3_4u"}}});
+    t.arrange({{"PileDiamond", suitRun(0, 1, 3)}, {"PileTable1", {"3_4u"}}, hidden});
     g.score = 0;
     t.play("tap 0_3\nwait 0.5");
     EXPECT_EQ(t.pile("PileTable1"), (std::vector<std::string>{"43u", "03u"}));
@@ -312,7 +323,8 @@ TEST(Play, ClockPenaltyAndTexts) {
     EXPECT_EQ(GameScript::secondsToString(6000), "100:00");
     Table t(opts());
     GameScript& g = t.game();
-    t.arrange({{"PileTable1", {"1_5u"}}, {"PileTable2", {"3_6u"}}, {"PileWaste", {"2_5u"}}, {"PileTable3", {"1_6u"}}});
+    t.arrange({{"PileTable1", {"1_5u"}}, {"PileTable2", {"3_6u"}}, {"PileWaste", {"2_5u"}},
+               {"PileTable3", {"1_6u"}}, {"PileTable7", {"0_13d", "3_13u"}}});
     t.play("wait 3");
     EXPECT_EQ(g.actualTime, 0);  // nothing moved yet
     EXPECT_EQ(g.engine().canvas().get("infoPortrait/TimeText").text()->text, "Time: 00:00");
