@@ -336,5 +336,64 @@ TEST(HintProperty, RandomReachableTables) {
     EXPECT_GE(deepest, 2);
 }
 
+// Tables no game reaches (random foundation heights, cards anywhere, runs that
+// are no sequences, face-down tops): the reverse search still ends, never deeper than a King down
+// to a Two, and the table comes back as it was.
+TEST(HintProperty, ArbitraryTablesTerminate) {
+    SeededRandom rng(2024);
+    int64_t mostTries = 0;
+    for (int round = 0; round < 1500; ++round) {
+        HintTable t = test::makeTable({});
+        std::vector<HintCard> rest;
+        for (int f = 0; f < 4; ++f) {
+            const int height = rng.range(0, 14);
+            for (int r = 1; r <= 13; ++r) {
+                HintCard c = test::cardOf(std::string(1, "A23456789TJQK"[r - 1]) + "DHSC"[f]);
+                if (r <= height) {
+                    t.foundation(f).cards.push_back(c);
+                } else {
+                    rest.push_back(c);
+                }
+            }
+        }
+        shuffleLikeTheGame(rest, rng);
+        for (HintCard& c : rest) {
+            const int where = rng.range(0, 9);
+            if (where < 7) {
+                t.table(where).cards.push_back(c);
+            } else if (where == 7) {
+                c.faceUp = true;
+                t.waste().cards.push_back(c);
+            } else {
+                c.faceUp = false;
+                t.stock().cards.push_back(c);
+            }
+        }
+        // Face-down cards under face-up ones, as on any tableau; sometimes
+        // a pile is face down to the top.
+        for (int p = 0; p < 7; ++p) {
+            HintPile& pile = t.table(p);
+            const int down = rng.range(0, pile.count() + 1);
+            for (int j = 0; j < pile.count(); ++j)
+                pile.cards[static_cast<size_t>(j)].faceUp = j >= down;
+        }
+        test::relayout(t);
+        recountReverseFoundationCounters(t);
+        SCOPED_TRACE("round " + std::to_string(round));
+        HintTable work = t;
+        HintSearch search(work);
+        search.generateAll();
+        search.anyUsefulMove();
+        ASSERT_EQ(work, t);
+        ASSERT_LE(search.stats().maxDepth, 12);
+        mostTries = std::max(mostTries, search.stats().reverseTries);
+        for (const HintMove& m : findHintMoves(t)) {
+            checkMoveIsLegal(t, m);
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(mostTries, 10);
+}
+
 }  // namespace
 }  // namespace tw
