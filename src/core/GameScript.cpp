@@ -137,6 +137,7 @@ void GameScript::Start() {
     UpdateGameModeDisplay();
     layoutForOrientation();
     UpdateAllDisplays();
+    UpdateHintCountDisplay();
     setCardsAndPileDeckEnable(true);
     initGame();
 }
@@ -242,6 +243,7 @@ void GameScript::setCardsAndPileDeckEnable(bool enable) {
 
 void GameScript::UpdateGameModeDisplay() {
     const bool daily = gameMode == GameMode::dailyChallenge;
+    UpdateHintDisplay();
     for (const char* panel : {"gameModePortrait", "gameModeLandscape"}) {
         Element& p = engine_.canvas().get(panel);
         p.get("RandomText").setActive(!daily);

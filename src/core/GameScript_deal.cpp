@@ -205,6 +205,8 @@ void GameScript::resetGame(bool newGame, bool needCardArrangement) {
     distributeCards(0);
     moveList.clear();
     UpdateAllDisplays();
+    UpdateHintCountDisplay();
+    UpdateHintDisplay();
 
     if (currentPopup == Popup::win) hideWinPopup();
     if (currentPopup == Popup::nomoremove) hideNoMoreMovePopup();

@@ -31,12 +31,14 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    Outcome play(const std::string& script, const std::string& extraArgs = "") {
+    // Each run starts without a saved game unless it names the data folder of an earlier one.
+    Outcome play(const std::string& script, const std::string& extraArgs = "", std::string data = "") {
+        if (data.empty()) data = "data" + std::to_string(runs_++);
         const auto scriptFile = dir_ / "script.txt";
         std::ofstream(scriptFile) << script;
         const auto errFile = dir_ / "stderr.txt";
         const std::string cmd = std::string(TW_TARNWELL_BIN) + " --headless --data-dir '" +
-                                (dir_ / "data").string() + "' " + extraArgs + " --script '" +
+                                (dir_ / data).string() + "' " + extraArgs + " --script '" +
                                 scriptFile.string() + "' 2>'" + errFile.string() + "'";
         Outcome r;
         FILE* p = popen(cmd.c_str(), "r");
@@ -57,6 +59,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    int runs_ = 0;
 };
 
 TEST_F(Scenario, OrderedDealThroughTheDriver) {
@@ -123,6 +126,24 @@ TEST_F(Scenario, RefusedInputGivesClearErrors) {
         EXPECT_EQ(r.exitCode, c.code) << c.script << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST_F(Scenario, QuitAndStartAgainComesBackToTheSameGame) {
+    const Outcome first = play("wait 2\ntap PileDeck\nwait 0.5\ntap PileDeck\nwait 0.5\ndump\nquit\n",
+                               "--seed 9 --draw 3", "kept");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Outcome second = play("wait 0.5\ndump\nclick UndoButton\nwait 0.6\nclick UndoButton\nwait 0.6\ndump\n",
+                                "--seed 1", "kept");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const auto& before = first.dumps.at(0);
+    const auto& after = second.dumps.at(0);
+    for (const char* f : {"PileDeck", "PileWaste", "PileTable1", "PileTable7", "gameCode", "move",
+                          "cardsToDraw", "nbVisibleCardOnWaste", "score"}) {
+        EXPECT_EQ(before[f], after[f]) << f;
+    }
+    // The undo history came back too: two undos empty the waste.
+    EXPECT_TRUE(second.dumps.at(1)["PileWaste"].empty());
+    EXPECT_EQ(second.dumps.at(1)["PileDeck"].size(), 24u);
 }
 
 TEST_F(Scenario, ResizeToLandscapeKeepsTheTable) {
