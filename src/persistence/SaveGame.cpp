@@ -1,6 +1,5 @@
 #include "persistence/SaveGame.h"
 
-#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,11 +18,6 @@ namespace {
 
 const char* const kSaveError = "An error occurred during SaveGameData : ";
 const char* const kLoadError = "An error occurred during LoadGameData : ";
-
-const char* const kPileNames[] = {"PileDeck",   "PileWaste",   "PileTable1", "PileTable2",
-                                  "PileTable3", "PileTable4",  "PileTable5", "PileTable6",
-                                  "PileTable7", "PileDiamond", "PileHeart",  "PileSpade",
-                                  "PileClub"};
 
 Vector3Serializer toRecord(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(const std::optional<Vector3Serializer>& v) {
@@ -131,14 +125,6 @@ std::unique_ptr<Move> moveOf(GameScript& g, const SavedMove& s) {
     m->possibleNoMoreMove = s.possibleNoMoreMove;
     m->noMoreMove = s.noMoreMove;
     return m;
-}
-
-bool isPileName(const std::optional<std::string>& name) {
-    if (!name) return false;
-    for (const char* p : kPileNames) {
-        if (*name == p) return true;
-    }
-    return false;
 }
 
 // Piles of the record in restore order: stock, waste, tableau 0-6, foundations 0-3.
@@ -276,55 +262,6 @@ void SaveGameData(GameScript& game, const fs::path& dataDir, const DailyState& d
     }
     std::error_code ec;
     fs::remove(tmp, ec);
-}
-
-std::optional<std::string> tableProblem(const GameData& d) {
-    std::set<std::pair<int32_t, int32_t>> seen;
-    std::optional<std::string> problem;
-    forEachPile(d, nullptr, [&](const CardRecords& list, Pile*) {
-        for (const SerializableCard& c : list) {
-            if (problem) return;
-            if (c.suit < 0 || c.suit > 3 || c.rang < 1 || c.rang > 13) {
-                problem = "a card of suit " + std::to_string(c.suit) + " and rank " +
-                          std::to_string(c.rang) + " does not exist";
-            } else if (!seen.insert({c.suit, c.rang}).second) {
-                problem = "the card " + Card::elementName(c.suit, c.rang) + " lies twice";
-            }
-        }
-    });
-    if (problem) return problem;
-    if (d.gameState < kStatePlaying || d.gameState > kStateAfterSolving) {
-        return "the game state " + std::to_string(d.gameState) + " does not exist";
-    }
-    if (!d.moveList) return std::nullopt;
-    for (std::size_t i = 0; i < d.moveList->size(); ++i) {
-        const auto& m = (*d.moveList)[i];
-        const std::string at = "move " + std::to_string(i + 1) + " of the history";
-        if (!m) return at + " is missing";
-        if (m->type == "MoveFromTo" || m->type == "MoveMagicFromTo") {
-            if (!isPileName(m->fromName) || !isPileName(m->toName)) {
-                return at + " names a pile that does not exist";
-            }
-        } else if (m->type == "MoveTurnCard") {
-            bool found = false;
-            for (const auto& [s, r] : seen) {
-                found = found || (m->cardName && *m->cardName == Card::elementName(s, r));
-            }
-            if (!found) return at + " names a card that does not exist";
-        }
-    }
-    return std::nullopt;
-}
-
-GameData readSavedGame(std::span<const std::uint8_t> bytes, int32_t runningVersion, DateTime now) {
-    GameData d = decodeGameData(bytes);
-    if (d.currentVersion > runningVersion) {
-        throw std::runtime_error("the saved game was written by a newer version (" +
-                                 std::to_string(d.currentVersion) + ", this is " +
-                                 std::to_string(runningVersion) + ")");
-    }
-    if (d.currentVersion != runningVersion) migrateGameData(d, now);
-    return d;
 }
 
 bool LoadGameData(GameScript& g, const fs::path& dataDir, DailyState& daily, DateTime now) {
