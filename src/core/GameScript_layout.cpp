@@ -99,6 +99,7 @@ void GameScript::setOrientationToLandscape() {
 
     engine_.canvas().get("panelPortrait").setActive(false);
     engine_.canvas().get("gameModePortrait").setActive(false);
+    engine_.canvas().get("logo").setActive(false);  // the logo sits in the portrait banner space
     panel.setActive(true);
     engine_.canvas().get("gameModeLandscape").setActive(true);
     infoPortrait->setActive(false);
@@ -130,6 +131,7 @@ void GameScript::setOrientationToPortrait() {
     startY = s - 2 * s * ((2 * m + P) * density + k * g) / H - h / 2;
     bannerLimitY = s - 2 * s * (m + P) * density / H - h / 2;
     Element& logo = engine_.canvas().get("logo");
+    logo.setActive(true);
     logo.editRect().anchoredPosition.y = -P * density * C / (2 * H);
     logo.editRect().sizeDelta.y = P * density * C / H;
     Element& panel = engine_.canvas().get("panelPortrait");
