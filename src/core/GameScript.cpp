@@ -34,6 +34,7 @@ GameScript::GameScript(Engine& engine, GameServices services)
     backgroundTable->addBehaviour<TableInput>(*this);
     wireButtons();
     localizeScene();
+    UpdateNoMoreMovePopup();
 
     // Creation, in order.
     robotMode = false;
