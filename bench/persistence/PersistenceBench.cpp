@@ -54,9 +54,9 @@ const fs::path& bigGameDir() {
             rec.moveList->push_back(m);
         }
         const auto bytes = tw::encodeGameData(rec);
-        tw::writeFileAtomically(d / tw::kGameDataFile,
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                 bytes.size()));
+        tw::writeFileAtomically(
+            d / tw::kGameDataFile,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return d;
     }();
     return dir;
@@ -97,8 +97,8 @@ void BM_StartWithRestore(benchmark::State& state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (restore) fs::copy_file(bigGameDir() / tw::kGameDataFile, dir / tw::kGameDataFile);
-        auto app = std::make_unique<tw::GameApp>(options(dir),
-                                                 std::make_unique<tw::RecordingAnalytics>());
+        auto app =
+            std::make_unique<tw::GameApp>(options(dir), std::make_unique<tw::RecordingAnalytics>());
         state.ResumeTiming();
         app->start();
         state.PauseTiming();

@@ -24,9 +24,9 @@ int GameData::cardRecordCount() const {
 
 namespace {
 
+using nrbf::FieldType;
 using nrbf::NrbfError;
 using nrbf::ObjectNode;
-using nrbf::FieldType;
 using nrbf::Value;
 
 const char* const kMoveKinds[] = {"MoveFromTo", "MoveMagicFromTo", "MoveDeck", "MoveTurnDeck",
@@ -78,7 +78,7 @@ std::optional<CardRecords> cardsFrom(const Value& list, const std::string& where
 
 template <std::size_t N>
 std::optional<std::array<std::optional<CardRecords>, N>> pilesFrom(const ObjectNode& root,
-                                                                    const char* member) {
+                                                                   const char* member) {
     const nrbf::ArrayNode* a = root.getArray(member);
     if (!a) return std::nullopt;
     if (a->elements.size() != N) {
@@ -353,8 +353,8 @@ nrbf::Graph gameDataToGraph(const GameData& d) {
     r->set("cardSet", int32(d.cardSet));
     r->set("backgroundSet", int32(d.backgroundSet));
     r->set("gameMode", b.enumValue("GameMode", d.gameMode));
-    r->set("dailyChallengeData", d.dailyChallengeData ? dailyToGraph(*d.dailyChallengeData, b)
-                                                      : Value(nrbf::Null{}));
+    r->set("dailyChallengeData",
+           d.dailyChallengeData ? dailyToGraph(*d.dailyChallengeData, b) : Value(nrbf::Null{}));
     r->set("currentChallengeNumber", int32(d.currentChallengeNumber));
     r->set("currentDailyChallengeDate", d.currentDailyChallengeDate);
     r->set("finalStartingDate", d.finalStartingDate);

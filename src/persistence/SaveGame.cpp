@@ -151,8 +151,8 @@ void keepAside(const fs::path& dataDir) {
     std::error_code ec;
     fs::rename(dataDir / kGameDataFile, dataDir / kGameDataBad, ec);
     if (ec) {
-        log::error(std::string(kLoadError) + "cannot keep the unreadable file aside: " +
-                   ec.message());
+        log::error(std::string(kLoadError) +
+                   "cannot keep the unreadable file aside: " + ec.message());
         return;
     }
     log::warning(std::string("The saved game that could not be restored is kept as ") +
@@ -160,6 +160,23 @@ void keepAside(const fs::path& dataDir) {
 }
 
 int32_t designOr1(int32_t v) { return v == 0 ? 1 : v; }
+
+// Reasons may quote names read from the file: keep the log line one line.
+std::string oneLine(std::string_view why) {
+    std::string out;
+    for (const char ch : why) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || u == 0x7f) {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -199,8 +216,8 @@ GameData buildGameData(GameScript& g, const DailyState& daily) {
     d.firstMove = g.firstMove;
     d.needFirstInit = g.needFirstInit;
     // A solution playback cannot be resumed: it comes back as just ended.
-    d.gameState = g.gameState == GameState::solving ? kStateAfterSolving
-                                                     : static_cast<int32_t>(g.gameState);
+    d.gameState =
+        g.gameState == GameState::solving ? kStateAfterSolving : static_cast<int32_t>(g.gameState);
     d.nbVisibleCardOnWaste = g.nbVisibleCardOnWaste;
     d.cardsToDraw = g.cardsToDraw;
     d.cardsToDrawNext = g.cardsToDrawNext;
@@ -279,7 +296,7 @@ bool LoadGameData(GameScript& g, const fs::path& dataDir, DailyState& daily, Dat
         d = readSavedGame({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()},
                           running, now);
     } catch (const std::exception& e) {
-        log::error(std::string(kLoadError) + e.what() + "; a new game is dealt");
+        log::error(std::string(kLoadError) + oneLine(e.what()) + "; a new game is dealt");
         keepAside(dataDir);
         return false;
     }

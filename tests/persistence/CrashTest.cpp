@@ -2,7 +2,6 @@
 // many moments; every time, the file left is the old game or a new one,
 // complete, never missing and never torn.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +62,8 @@ TEST(CrashSafety, AKilledSaveLeavesTheOldOrTheNewGame) {
         const std::optional<std::string> bytes = readFile(dir / kGameDataFile);
         ASSERT_TRUE(bytes) << "round " << round << ": no saved game left";
         GameData d;
-        ASSERT_NO_THROW(d = decodeGameData({reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                            bytes->size()}))
+        ASSERT_NO_THROW(d = decodeGameData(
+                            {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}))
             << "round " << round << ": a torn file";
         EXPECT_EQ(d.cardRecordCount(), 52);
         EXPECT_EQ(d.gameCode.value_or(""), code);

@@ -102,6 +102,14 @@ const BadCase kBad[] = {
          return encoded(d);
      },
      "names a pile that does not exist"},
+    {"control characters",
+     [] {
+         // A class name with a line feed in it: the log line stays one line.
+         std::string b = bytesOf(fixture("midgame-undo"));
+         b[b.find("MoveFromTo") + 4] = '\n';
+         return b;
+     },
+     "an object of class Move\\x0aromTo, not a move"},
     {"no such state",
      [] {
          GameData d = midgame();
@@ -213,9 +221,9 @@ TEST(LoadFailure, MigrationTableByVersion) {
         int32_t version;
         bool totalsReset, designsReset, dailyReset, rightHandReset;
     };
-    const Row rows[] = {{159, true, true, true, true},     {160, true, true, true, false},
-                        {161, true, true, true, false},    {162, true, false, true, false},
-                        {16563, true, false, true, false}, {16564, false, false, true, false},
+    const Row rows[] = {{159, true, true, true, true},      {160, true, true, true, false},
+                        {161, true, true, true, false},     {162, true, false, true, false},
+                        {16563, true, false, true, false},  {16564, false, false, true, false},
                         {17463, false, false, true, false}, {17464, false, false, false, false}};
     for (const Row& r : rows) {
         GameData d = midgame();
@@ -225,8 +233,9 @@ TEST(LoadFailure, MigrationTableByVersion) {
         d.hintCount = 0;
         d.isRightHand = false;
         const std::string b = encoded(d);
-        const GameData m = readSavedGame({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()},
-                                         kFixtureVersion, DateTime::minValue());
+        const GameData m =
+            readSavedGame({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()},
+                          kFixtureVersion, DateTime::minValue());
         EXPECT_EQ(m.gamesWonTotal == 0, r.totalsReset) << r.version;
         EXPECT_EQ(m.cardSet == 1, r.designsReset) << r.version;
         EXPECT_EQ(m.hintCount == 3, r.dailyReset) << r.version;

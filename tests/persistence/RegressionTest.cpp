@@ -17,11 +17,13 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> inputs() {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "tests/persistence/regressions")) {
+    for (const auto& e :
+         fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "tests/persistence/regressions")) {
         if (e.is_regular_file() && e.path().extension() == ".bin") out.push_back(e.path());
     }
     for (const auto& e : fs::directory_iterator(fs::path(TW_SHARED_FIXTURES) / "nrbf")) {
-        if (e.path().filename().string().find(".bad-") != std::string::npos) out.push_back(e.path());
+        if (e.path().filename().string().find(".bad-") != std::string::npos)
+            out.push_back(e.path());
     }
     // A fuzzing corpus to run through the controller as well, when asked.
     if (const char* extra = std::getenv("TW_SAVED_GAME_CORPUS")) {

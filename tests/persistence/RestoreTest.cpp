@@ -37,7 +37,8 @@ int playRandomly(Session& s, uint64_t seed, int steps) {
         std::vector<std::string> targets = {"PileDeck", "PileDeck"};
         for (const Pile* p : g.pileList) {
             for (const Card* c : p->cards) {
-                if (c->frontVisible && p->kind != PileKind::deck) targets.push_back(c->element->name());
+                if (c->frontVisible && p->kind != PileKind::deck)
+                    targets.push_back(c->element->name());
             }
         }
         const auto i = static_cast<size_t>(pick.range(0, static_cast<int>(targets.size())));
@@ -110,8 +111,8 @@ TEST_P(Restore, ComesBackAsItWasLeftAndUndoesToTheDeal) {
         auto j = nlohmann::json::parse(dump);
         nlohmann::json out;
         for (const char* p : {"PileDeck", "PileWaste", "PileTable1", "PileTable2", "PileTable3",
-                              "PileTable4", "PileTable5", "PileTable6", "PileTable7",
-                              "PileDiamond", "PileHeart", "PileSpade", "PileClub"}) {
+                              "PileTable4", "PileTable5", "PileTable6", "PileTable7", "PileDiamond",
+                              "PileHeart", "PileSpade", "PileClub"}) {
             out[p] = j[p];
         }
         return out;
@@ -145,11 +146,10 @@ TEST(Restore, PauseDuringADragSavesTheCardOnAPile) {
         s.play("background");
         EXPECT_EQ(s.game().cardsOnTable(), 52);
     }
-    const GameData d = decodeGameData(
-        [&] {
-            auto text = readFile(dir / kGameDataFile);
-            return std::vector<std::uint8_t>(text->begin(), text->end());
-        }());
+    const GameData d = decodeGameData([&] {
+        auto text = readFile(dir / kGameDataFile);
+        return std::vector<std::uint8_t>(text->begin(), text->end());
+    }());
     EXPECT_EQ(d.cardRecordCount(), 52);
 }
 
