@@ -2,6 +2,9 @@
 // working directory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <fstream>
@@ -29,17 +32,25 @@ std::string slurp(const std::string& path) {
 }
 
 ToolRun runTool(const std::string& args, const std::string& input) {
+    // A folder of its own: CTest runs the tests of this file side by side.
+    char tmpl[] = "/tmp/tarnwell-solve-XXXXXX";
+    const std::string dir = mkdtemp(tmpl) ? tmpl : ".";
+    const std::string in = dir + "/in.txt", out = dir + "/out.txt", err = dir + "/err.txt";
     {
-        std::ofstream in("tool_in.txt", std::ios::binary);
-        in << input;
+        std::ofstream f(in, std::ios::binary);
+        f << input;
     }
-    const std::string cmd =
-        std::string("\"") + TW_SOLVE_TOOL + "\" " + args + " < tool_in.txt > tool_out.txt 2> tool_err.txt";
+    const std::string cmd = std::string("\"") + TW_SOLVE_TOOL + "\" " + args + " < '" + in + "' > '" + out +
+                            "' 2> '" + err + "'";
     const int status = std::system(cmd.c_str());
     ToolRun r;
     if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    r.out = slurp("tool_out.txt");
-    r.err = slurp("tool_err.txt");
+    r.out = slurp(out);
+    r.err = slurp(err);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    if (dir != ".") rmdir(dir.c_str());
     return r;
 }
 
