@@ -31,8 +31,10 @@ bench: release
 	bash scripts/bench.sh $(BUILD_REL)
 
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	bash fuzz/run.sh $(FUZZ_SECONDS)
+# The fuzzers need clang and its libFuzzer runtime, which the game itself does not.
+fuzz:
+	@TARNWELL_EXTRA_PACKAGES="clang libclang-rt-14-dev" bash scripts/deps.sh
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 deals: release
 	bash scripts/deals.sh $(BUILD_REL)
