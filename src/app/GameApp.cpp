@@ -3,6 +3,7 @@
 #include "assist/GameHints.h"
 
 #include "daily/DeviceClock.h"
+#include "platform/desktop/CurlHttpService.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
@@ -63,6 +64,29 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<AnalyticsSink> analytics)
     installScene(engine_, sceneAssets.load("game"));
     templates_ = sceneAssets.load("templates");
     sound_ = std::make_unique<RecordingSound>();
+
+    // Server time: headless runs stay offline unless a server is named, so a
+    // script plays the same way on every machine.
+    const char* envServer = std::getenv("TARNWELL_SERVER");
+    std::string server = !options_.serverAddress.empty() ? options_.serverAddress : envServer ? envServer : "";
+    if (options_.headless && server.empty()) {
+        http_ = std::make_unique<OfflineHttpService>();
+    } else {
+        http_ = std::make_unique<CurlHttpService>();
+    }
+    TimeManagerConfig timeConfig;
+    if (!server.empty()) timeConfig.serverAddress = server;
+    timeManager_ = std::make_unique<TimeManager>(engine_.time, engine_.routines, *http_, *analytics_,
+                                                 clock_, timeConfig);
+    if (options_.now) {
+        if (auto now = DateTime::parseIso(*options_.now)) {
+            timeManager_->overrideNow(*now);
+        } else {
+            log::warning("--now: not a date-time: " + *options_.now + "; the device clock is used");
+        }
+    }
+    // Responses are taken in before anything else of the frame.
+    engine_.addUpdater([this] { http_->poll(); });
     if (const auto file = findAsset("l10n/Translations.json"); !file.empty()) {
         if (auto text = readFile(file)) texts_.loadJson(*text);
     } else {
@@ -93,7 +117,7 @@ void GameApp::start() {
                           [this] {
                               // The daily programme's date, for records older than it.
                               std::optional<DateTime> now;
-                              if (options_.now) now = DateTime::parseIso(*options_.now);
+                              if (timeManager_) now = timeManager_->GetCurrentDateTime();
                               if (!now) now = SystemDeviceClock().localNow();
                               return LoadGameData(*game_, options_.dataDir, daily_, *now);
                           },
@@ -106,6 +130,8 @@ void GameApp::start() {
     game_->vegasCumulativeNext = options_.scoring == "cumulative";
     engine_.addUpdater([this] { game_->Update(); });
     game_->Start();
+    // The remote-data routine asks for the date at its end; until it exists, ask at start.
+    timeManager_->LoadServerTime();
 }
 
 std::optional<Vec2> GameApp::targetPoint(const std::string& target) {

@@ -12,12 +12,15 @@
 
 #include "assist/GameHints.h"
 #include "core/GameScript.h"
+#include "daily/DeviceClock.h"
+#include "daily/TimeManager.h"
 #include "persistence/SaveGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Localization.h"
+#include "platform/services/Http.h"
 #include "platform/services/Random.h"
 #include "platform/services/Sound.h"
 
@@ -28,6 +31,10 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string dealCode;                   // deal this at the first start
     std::optional<std::string> now;         // the daily programme's date, for tests
+    // The game-data server (https, or plain http on this machine only).
+    // Empty: the built-in address for the window, offline for headless runs.
+    std::string serverAddress;
+    bool headless = false;
     int width = 540, height = 960;
     int cardsToDraw = 1;               // the first game's draw count
     int versionCode = 17500;           // the running version, written in saved games
@@ -47,6 +54,7 @@ public:
     // Replaces the recording sound player (the window plays real sounds).
     void setSound(std::unique_ptr<SoundPlayer> sound) { sound_ = std::move(sound); }
     SoundPlayer& sound() { return *sound_; }
+    TimeManager& timeManager() { return *timeManager_; }
     // Quit() was asked for by the player.
     bool quitRequested() const { return quitRequested_; }
     void setOnQuitRequested(std::function<void()> f) { onQuitRequested_ = std::move(f); }
@@ -80,6 +88,9 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<Element> templates_;
     std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<HttpService> http_;
+    SystemDeviceClock clock_;
+    std::unique_ptr<TimeManager> timeManager_;
     GameHints hints_;
     Localization texts_;
     bool quitRequested_ = false;

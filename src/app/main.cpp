@@ -47,12 +47,13 @@ std::optional<int> parse(int argc, char** argv, CommandLine& cl) {
         };
         if (a == "--headless") {
             cl.headless = true;
+            cl.app.headless = true;
         } else if (a == "--help" || a == "-h") {
             usage("help");
             return 0;
         } else if (a == "--data-dir" || a == "--seed" || a == "--now" || a == "--deal" ||
                    a == "--script" || a == "--screenshot" || a == "--size" || a == "--draw" ||
-                   a == "--scoring") {
+                   a == "--scoring" || a == "--server") {
             auto v = value();
             if (!v) return usage(a + " needs a value");
             if (a == "--data-dir") {
@@ -72,6 +73,8 @@ std::optional<int> parse(int argc, char** argv, CommandLine& cl) {
                     return usage("--deal: not an ordering of the 52 cards: " + *err);
                 }
                 cl.app.dealCode = *v;
+            } else if (a == "--server") {
+                cl.app.serverAddress = *v;
             } else if (a == "--draw") {
                 if (*v != "1" && *v != "3") return usage("--draw: 1 or 3, not " + *v);
                 cl.app.cardsToDraw = *v == "3" ? 3 : 1;
