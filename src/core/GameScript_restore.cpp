@@ -31,11 +31,18 @@ void GameScript::resumeRestoredGame() {
     }
     layoutForOrientation();
     UpdateAllDisplays();
+    UpdateHintCountDisplay();
     UpdateGameModeDisplay();
-    if (vegasScoring) alterVegasWaste(0);
+    if (vegasScoring) alterVegasWaste(0);  // the stock's picture
     setCardsAndPileDeckEnable(gameState == GameState::playing);
+    checkForAutoCompleteWithoutPopup();
     gameCode.clear();
     for (const Card* c : cardList) gameCode += c->stringId;
+    // A finished game waits for the next deal.
+    if (gameState == GameState::gamewon || gameState == GameState::afterSolving) {
+        SetExclusiveInGameHUDEnable(false);
+        if (currentPopup == Popup::none) showNewGame();
+    }
 }
 
 }  // namespace tw

@@ -272,6 +272,32 @@ TEST(LoadFailure, FormatterWrittenGameRestoresAndUndoesToItsDeal) {
     EXPECT_EQ(g.nbHiddenCards, 21);
 }
 
+// A won game comes back as it was left, waiting for the next deal.
+TEST(LoadFailure, AFinishedGameOffersTheNextDeal) {
+    TempDir dir;
+    put(dir / kGameDataFile, bytesOf(fixture("won-draw1")));
+    Session s(dir.path, at(kFixtureVersion));
+    GameScript& g = s.game();
+    ASSERT_TRUE(g.gameDataLoaded);
+    EXPECT_EQ(g.gameState, GameState::gamewon);
+    for (pileSuit* p : g.suitPile) EXPECT_EQ(p->count(), 13);
+    EXPECT_EQ(g.currentPopup, Popup::newgame);
+    EXPECT_FALSE(g.cardsAndPileDeckEnabled());
+    const auto* undo = g.panelButton("UndoButton").behaviour<Button>();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->interactable);
+}
+
+// A solution playback cannot be resumed: it is saved as just ended.
+TEST(LoadFailure, APlaybackIsSavedAsEnded) {
+    TempDir dir;
+    Session s(dir.path, at(kFixtureVersion));
+    s.game().gameState = GameState::solving;
+    EXPECT_EQ(buildGameData(s.game(), s.app->daily()).gameState, kStateAfterSolving);
+    s.game().gameState = GameState::gamewon;
+    EXPECT_EQ(buildGameData(s.game(), s.app->daily()).gameState, kStateGamewon);
+}
+
 TEST(LoadFailure, ALeftoverTemporaryFileIsNeverRead) {
     TempDir dir;
     // Only a temporary file: no saved game.
