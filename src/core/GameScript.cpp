@@ -201,7 +201,7 @@ void GameScript::OnApplicationQuit() {
         if (vegasScoring) vegasScore = afterAutocompleteVegasScore;
         gameState = GameState::gamewon;
         if (actualTime != 0) score += 700000 / actualTime;
-        isGameWon = true;
+        bookWinStatistics();
         autoCompleting = false;
     }
     endDragInProgress();

@@ -118,6 +118,10 @@ public:
     void checkNoMoreMoveAfterDrawCard();
     void checkNoMoreMoveAfterCardMoved();
     bool autoCompleteButtonShown() const;
+    // The statistics of a game started and of a game won, with their milestone events.
+    void countGamePlayed();
+    void bookWinStatistics();
+    bool newBestScore = false, newBestMoves = false, newBestTime = false;
 
     // ---- Hints ----
     void EnterHintMode();

@@ -160,6 +160,7 @@ void GameScript::resetGameValues() {
         deckPile->UpdateTexture("Textures/Piles/emptyPileDeck");
     }
     firstMove = false;
+    countGamePlayed();
 }
 
 void GameScript::resetGame(bool newGame) { resetGame(newGame, false); }

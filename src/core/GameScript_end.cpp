@@ -14,6 +14,57 @@ bool GameScript::checkIfGameWon() const {
     return std::all_of(suitPile.begin(), suitPile.end(), [](const pileSuit* p) { return p->count() == 13; });
 }
 
+namespace {
+constexpr int kGamesPlayedMilestones[] = {3, 5, 10, 15, 20, 25, 35, 50, 75, 90, 100, 250, 500, 750, 1000};
+constexpr int kGamesWonMilestones[] = {1, 3, 5, 7, 10, 15, 20, 25, 35, 50, 75, 90, 100, 250, 500, 750, 1000};
+}  // namespace
+
+void GameScript::countGamePlayed() {
+    gamesPlayedTotal += 1;
+    for (int m : kGamesPlayedMilestones) {
+        if (gamesPlayedTotal == m) {
+            sendEvent("games_played_" + std::to_string(m));
+            break;
+        }
+    }
+    (cardsToDraw == 1 ? gamesPlayed1 : gamesPlayed3) += 1;
+}
+
+void GameScript::bookWinStatistics() {
+    isGameWon = true;
+    gamesWonTotal += 1;
+    for (int m : kGamesWonMilestones) {
+        if (gamesWonTotal == m) {
+            sendEvent("games_won_" + std::to_string(m));
+            break;
+        }
+    }
+    const bool one = cardsToDraw == 1;
+    (one ? gamesWon1 : gamesWon3) += 1;
+    int32_t& bestVegas = one ? bestVegasScore1 : bestVegasScore3;
+    int32_t& bestScore = one ? bestScore1 : bestScore3;
+    int32_t& bestMoves = one ? bestMoves1 : bestMoves3;
+    int32_t& bestTime = one ? bestTime1 : bestTime3;
+    newBestScore = newBestMoves = newBestTime = false;
+    if (vegasScoring) {
+        if (vegasScore > bestVegas) {
+            bestVegas = vegasScore;
+            newBestScore = true;
+        }
+    } else if (score > bestScore) {
+        bestScore = score;
+        newBestScore = true;
+    }
+    if (bestMoves == 0 || move < bestMoves) {
+        bestMoves = move;
+        newBestMoves = true;
+    }
+    if (bestTime == 0 || actualTime < bestTime) {
+        bestTime = actualTime;
+        newBestTime = true;
+    }
+}
+
 void GameScript::Won() {
     setCardsAndPileDeckEnable(false);
     stopAutoCompletePulse();
@@ -33,7 +84,7 @@ void GameScript::Won() {
                              {"VEGAS_CUMULATIVE", boolParam(vegasCumulative)}});
     gameState = GameState::gamewon;
     SetExclusiveInGameHUDEnable(false);
-    isGameWon = true;
+    bookWinStatistics();
     challengeAlreadyDone = false;
     showWinPopup(true, !challengeAlreadyDone);
     engine_.routines.start(endAnimation(), this);

@@ -126,6 +126,9 @@ TEST(Deal, NewGameReplayAndTheConsecutivePreference) {
     EXPECT_EQ(events[0].param("PREVIOUS_GAMEMODE"), "random");
     EXPECT_EQ(events[0].param("CARDS_TO_DRAW"), "1");
     EXPECT_EQ(t.analytics->count("REPLAY_GAME_RANDOM"), 1u);
+    EXPECT_EQ(g.gamesPlayedTotal, 3);
+    EXPECT_EQ(g.gamesPlayed1, 3);
+    EXPECT_EQ(t.analytics->count("games_played_3"), 1u);
     EXPECT_EQ(t.analytics->count("INIT_APPLICATION_FIRST_LAUNCH"), 1u);
 }
 

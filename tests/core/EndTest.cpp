@@ -80,6 +80,15 @@ TEST(End, TheCascadeSendsEveryCardHomeAndTheWinIsBookedOnce) {
     EXPECT_EQ(g.currentPopup, Popup::win);
     EXPECT_EQ(t.analytics->count("WIN_RANDOM"), 1u);
     EXPECT_EQ(t.analytics->count("AUTOCOMPLETE_STARTED"), 1u);
+    // Booked once: the counters, the bests of its draw count, the milestone.
+    EXPECT_EQ(g.gamesWonTotal, 1);
+    EXPECT_EQ(g.gamesWon1, 1);
+    EXPECT_EQ(g.gamesWon3, 0);
+    EXPECT_EQ(g.bestMoves1, g.move);
+    EXPECT_EQ(g.bestTime1, g.actualTime);
+    EXPECT_EQ(g.bestVegasScore1, g.vegasScore);
+    EXPECT_TRUE(g.newBestMoves);
+    EXPECT_EQ(t.analytics->count("games_won_1"), 1u);
     // Standard points count on in the background: +10 a card, and the time bonus.
     EXPECT_GE(g.score, standard + 10 * sent);
     for (const Card* c : g.cardList) EXPECT_TRUE(c->frontVisible) << c->stringId;
@@ -134,6 +143,8 @@ TEST(End, QuittingDuringTheCascadeBooksTheWonGame) {
     EXPECT_EQ(g.gameState, GameState::gamewon);
     EXPECT_EQ(g.move, expectedMoves);
     EXPECT_EQ(g.score, expectedScore);
+    EXPECT_EQ(g.gamesWonTotal, 1);
+    EXPECT_EQ(g.bestMoves1, expectedMoves);
     EXPECT_EQ(t.analytics->count("QUIT"), 1u);
 }
 
