@@ -189,6 +189,9 @@ void GameScript::OnApplicationPause(bool paused) {
         sendEvent("PAUSE");
     } else {
         sendEvent("UNPAUSE");
+        // A finished game waits for the next deal.
+        const bool finished = gameState == GameState::gamewon || gameState == GameState::afterSolving;
+        if (finished && currentPopup == Popup::none) showNewGame();
     }
 }
 
