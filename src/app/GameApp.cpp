@@ -65,11 +65,11 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<AnalyticsSink> analytics)
     templates_ = sceneAssets.load("templates");
     sound_ = std::make_unique<RecordingSound>();
 
-    // Server time: headless runs stay offline unless a server is named, so a
-    // script plays the same way on every machine.
+    // Server time: without a server named (--server, TARNWELL_SERVER) the game
+    // runs offline on its defaults, and a script plays the same way everywhere.
     const char* envServer = std::getenv("TARNWELL_SERVER");
     std::string server = !options_.serverAddress.empty() ? options_.serverAddress : envServer ? envServer : "";
-    if (options_.headless && server.empty()) {
+    if (server.empty()) {
         http_ = std::make_unique<OfflineHttpService>();
     } else {
         http_ = std::make_unique<CurlHttpService>();

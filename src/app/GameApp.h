@@ -32,7 +32,7 @@ struct AppOptions {
     std::string dealCode;                   // deal this at the first start
     std::optional<std::string> now;         // the daily programme's date, for tests
     // The game-data server (https, or plain http on this machine only).
-    // Empty: the built-in address for the window, offline for headless runs.
+    // Empty: offline, every remote value at its default.
     std::string serverAddress;
     bool headless = false;
     int width = 540, height = 960;

@@ -183,6 +183,7 @@ void GameScript::Update() {
 
 void GameScript::OnApplicationPause(bool paused) {
     if (paused) {
+        QuitHintMode();
         endDragInProgress();
         if (services_.saveGameData) services_.saveGameData();
         services_.prefs.flush();
@@ -228,7 +229,9 @@ void GameScript::localizeScene() {
 
 void GameScript::handleBackKey() {
     if (!engine_.input.consumeBack()) return;
-    if (currentPopup != Popup::none) {
+    if (hintModeOn) {
+        QuitHintMode();  // the pass ends; nothing else happens
+    } else if (currentPopup != Popup::none) {
         hideCurrentPopup();
     } else {
         showQuitPopupFromBackButton();

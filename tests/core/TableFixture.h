@@ -40,6 +40,7 @@ struct Table {
             options.height = 1920;
         }
         options.assetDirs = {TW_SOURCE_ASSETS, TW_BUILD_ASSETS};
+        options.headless = true;  // offline: no request leaves the machine
         auto rec = std::make_unique<RecordingAnalytics>();
         analytics = rec.get();
         app = std::make_unique<GameApp>(options, std::move(rec));
