@@ -189,6 +189,7 @@ public:
     void UpdateResolution();
     void setOrientationToPortrait();
     void setOrientationToLandscape();
+    void setTopSpacesInPixelAndLeaderboardPossible(bool landscapeLayout);
     void updateCardsAndPiles(bool landscapeLayout);
     void CheckCardYSpace(Pile& pile, bool withAnimation, bool forceAnimation = false);
     float cardVisibleYSpaceForCurrentCardSet() const;

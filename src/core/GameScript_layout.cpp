@@ -51,24 +51,37 @@ void GameScript::UpdateResolution() {
     }
 }
 
-void GameScript::setOrientationToLandscape() {
-    sendEvent("SET_ORIENTATION_LANDSCAPE");
-    QuitHintMode();
-    landscape = true;
+void GameScript::setTopSpacesInPixelAndLeaderboardPossible(bool landscapeLayout) {
+    Element& info = landscapeLayout ? *infoLandscape : *infoPortrait;
     const float H = static_cast<float>(screenHeight);
     const float W = static_cast<float>(screenWidth);
     const float C = engine_.canvasMetrics().size.y;
     const float s = engine_.camera.orthographicSize;
     leaderboardPossible = 728 * density <= W && 90 * density <= 0.15f * H;
-    const float P = leaderboardPossible ? 90.f : 50.f;
-    const float k = H / C;
-    const float m = 8 * k / density;
-    const float g = rectHeight(*infoLandscape);
-    const float h = kCardHeightLandscape;
-    infoLandscape->editRect().anchoredPosition.y = -density * C * (m + P) / H;
+    const float P = leaderboardPossible ? 90.f : 50.f;  // banner height, dp
+    const float k = H / C;                              // pixels per canvas unit
+    const float m = 8 * k / density;                    // the 8-unit margin, dp
+    const float g = rectHeight(info);
+    const float h = landscapeLayout ? kCardHeightLandscape : kCardHeightPortrait;
+    info.editRect().anchoredPosition.y = -density * C * (m + P) / H;
     bannerLimitY = 0;
     startY = s - 2 * s * ((2 * m + P) * density + k * g) / H - h / 2;
     bannerLimitY = s - 2 * s * (m + P) * density / H - h / 2;
+    if (!landscapeLayout) {
+        Element& logo = engine_.canvas().get("logo");
+        logo.setActive(true);
+        logo.editRect().anchoredPosition.y = -P * density * C / (2 * H);
+        logo.editRect().sizeDelta.y = P * density * C / H;
+        spacePanelPortrait = k * rectHeight(engine_.canvas().get("panelPortrait")) * 2 * s / H;
+    }
+}
+
+void GameScript::setOrientationToLandscape() {
+    sendEvent("SET_ORIENTATION_LANDSCAPE");
+    QuitHintMode();
+    landscape = true;
+    setTopSpacesInPixelAndLeaderboardPossible(true);
+    const float s = engine_.camera.orthographicSize;
 
     defaultCardHideYSpace = 0.13f;
     defaultCardVisibleYSpace = cardVisibleYSpaceForCurrentCardSet();
@@ -116,26 +129,7 @@ void GameScript::setOrientationToPortrait() {
     defaultCardVisibleYSpace = cardVisibleYSpaceForCurrentCardSet();
     cardWasteXSpace = 0.52f;
 
-    const float H = static_cast<float>(screenHeight);
-    const float W = static_cast<float>(screenWidth);
-    const float C = engine_.canvasMetrics().size.y;
-    const float s = engine_.camera.orthographicSize;
-    leaderboardPossible = 728 * density <= W && 90 * density <= 0.15f * H;
-    const float P = leaderboardPossible ? 90.f : 50.f;
-    const float k = H / C;
-    const float m = 8 * k / density;
-    const float g = rectHeight(*infoPortrait);
-    const float h = kCardHeightPortrait;
-    infoPortrait->editRect().anchoredPosition.y = -density * C * (m + P) / H;
-    bannerLimitY = 0;
-    startY = s - 2 * s * ((2 * m + P) * density + k * g) / H - h / 2;
-    bannerLimitY = s - 2 * s * (m + P) * density / H - h / 2;
-    Element& logo = engine_.canvas().get("logo");
-    logo.setActive(true);
-    logo.editRect().anchoredPosition.y = -P * density * C / (2 * H);
-    logo.editRect().sizeDelta.y = P * density * C / H;
-    Element& panel = engine_.canvas().get("panelPortrait");
-    spacePanelPortrait = k * rectHeight(panel) * 2 * s / H;
+    setTopSpacesInPixelAndLeaderboardPossible(false);
 
     static constexpr float kTableX[7] = {-5.12f, -3.42f, -1.72f, -0.02f, 1.68f, 3.38f, 5.08f};
     for (int i = 0; i < 7; ++i) {
@@ -156,7 +150,7 @@ void GameScript::setOrientationToPortrait() {
 
     engine_.canvas().get("panelLandscape").setActive(false);
     engine_.canvas().get("gameModeLandscape").setActive(false);
-    panel.setActive(true);
+    engine_.canvas().get("panelPortrait").setActive(true);
     engine_.canvas().get("gameModePortrait").setActive(true);
     infoLandscape->setActive(false);
     infoPortrait->setActive(showScoreBar && !hideScoreBarForPopup);
