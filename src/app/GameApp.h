@@ -37,7 +37,8 @@ struct AppOptions {
     bool headless = false;
     int width = 540, height = 960;
     int cardsToDraw = 1;               // the first game's draw count
-    int versionCode = 17500;           // the running version, written in saved games
+    // The running version, written in saved games; files of a later one are refused.
+    int versionCode = 17520;
     std::string scoring = "standard";  // standard, vegas or cumulative
     // Searched in order for scenes, deal lists, pictures and sounds.
     std::vector<std::filesystem::path> assetDirs;

@@ -37,7 +37,7 @@ struct GameServices {
     std::string gamecodeFile_1card;   // the deal lists as text
     std::string gamecodeFile_3cards;
     float density = 1;             // pixels per dp
-    int versionCode = 17500;
+    int versionCode = 17520;
     // Ends the application (the front end's loop); set by the application.
     std::function<void()> quitApplication;
     // When set, the first start deals this code instead of a shuffle (the

@@ -160,7 +160,7 @@ TEST(LoadFailure, FiftyOneCardsKeepTheSettings) {
     ASSERT_EQ(s.analytics->count("AUTOFIX_CARDS"), 1u);
     const AnalyticsEvent e = s.analytics->named("AUTOFIX_CARDS").front();
     EXPECT_EQ(e.param("NBCARD"), "51");
-    EXPECT_EQ(g.gamesPlayedTotal, 7);
+    EXPECT_EQ(g.gamesPlayedTotal, 7 + 1);  // the kept count, and the fresh deal
     EXPECT_EQ(g.gamesWon3, 2);
     EXPECT_FALSE(g.soundOn);
     EXPECT_FALSE(g.isRightHand);
