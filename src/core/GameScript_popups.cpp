@@ -65,6 +65,8 @@ void GameScript::openPopup(Popup id, Element& window, bool animated) {
 
 void GameScript::closePopup(Element& window, CardRule rule) {
     currentPopup = Popup::none;
+    // A scale-in cut short never reaches the end that unlocks the orientation.
+    if (engine_.tweens.isTweening(window)) unlockOrientation();
     engine_.tweens.cancel(window);
     window.setActive(false);
     applyCardRule(rule);
@@ -112,7 +114,6 @@ void GameScript::showNewGame() {
 
 void GameScript::hideNewGame(bool enableCard) {
     Element& popup = canvasGet(engine_, "NewGamePopup");
-    if (engine_.tweens.isTweening(popup)) unlockOrientation();  // its slide ends here
     Vec2 target = canvasGet(engine_, "NewGamePopupDefaultPosition").rect()->anchoredPosition;
     if (landscape) target.y -= 100;
     closePopup(popup, enableCard ? CardRule::A : CardRule::D);
@@ -256,6 +257,7 @@ void GameScript::hideToastPopup(int returnValue) {
     OnToastAction2 = nullptr;
     currentPopup = previousPopup;
     Element& toast = canvasGet(engine_, "ToastPopup");
+    if (engine_.tweens.isTweening(toast)) unlockOrientation();
     engine_.tweens.cancel(toast);
     toast.setActive(false);
     canvasGet(engine_, "GrayBackgroundForToast").setActive(false);

@@ -166,6 +166,10 @@ TEST(End, NewGamePopupSlidesInAndDeals) {
     EXPECT_NE(g.gameCode, first);
     EXPECT_EQ(t.analytics->named("NEW_GAME_RANDOM").back().param("FROM"), "menu");
     EXPECT_TRUE(g.cardsAndPileDeckEnabled());
+    // A popup closed during its scale-in leaves the orientation free.
+    t.play("back\nback\nwait 0.1");
+    EXPECT_EQ(g.currentPopup, Popup::none);
+    EXPECT_FALSE(g.orientationLocked());
     // The back key: the quit question, then closed again with input back on.
     t.play("back\nwait 0.3");
     EXPECT_EQ(g.currentPopup, Popup::quit);
