@@ -39,9 +39,11 @@ void GenericPopup::ScalePopup() {
     if (!game_) return;
     Element& e = *element();
     const Vec3 start = bigPopup ? popupAnimationScaleStartBig : popupAnimationScaleStartSmall;
+    // A scale-in still running gives its lock back before the new one starts.
+    if (game_->tweens().isTweening(e)) game_->unlockOrientation();
+    game_->tweens().cancel(e);
     game_->lockOrientation();
     e.setLocalScale({start.x * scale.x, start.y * scale.y, start.z * scale.z});
-    game_->tweens().cancel(e);
     game_->tweens()
         .scale(e, scale, bigPopup ? popupAnimationTimeBig : popupAnimationTimeSmall)
         .ease(popupAnimationScaleType)
