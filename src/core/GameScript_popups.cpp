@@ -91,6 +91,7 @@ void GameScript::showNewGame() {
     currentGameStartedFrom = GameStartedFrom::menu;
     Element& popup = canvasGet(engine_, "NewGamePopup");
     Element& marker = canvasGet(engine_, "NewGamePopupDefaultPosition");
+    if (engine_.tweens.isTweening(popup)) unlockOrientation();  // a slide cut short
     engine_.tweens.cancel(popup);
     Vec2 target = marker.rect()->anchoredPosition;
     if (landscape) target.y -= 100;
