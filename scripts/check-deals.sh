@@ -7,3 +7,4 @@ cd "$(dirname "$0")/.."
 TOOL="$BUILD_DIR/tools/deals/tarnwell-deals"
 [[ -x "$TOOL" ]] || { echo "check-deals: $TOOL not built" >&2; exit 1; }
 "$TOOL" --check assets/deals --jobs "${JOBS:-$(nproc)}"
+for m in 1:1card 3:3cards; do "$BUILD_DIR/tools/tablereplay/tarnwell-table-replay" --draw "${m%%:*}" "assets/deals/gamecodes_${m#*:}.txt" "assets/deals/solutions_${m#*:}.txt" --every "${TABLE_REPLAY_EVERY:-10}"; done
