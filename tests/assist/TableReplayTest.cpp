@@ -45,6 +45,7 @@ Played play(const std::string& code, int draw, const std::string& line) {
     o.cardsToDraw = draw;
     test::Table table(o);
     GameScript& g = table.game();
+    EXPECT_EQ(g.gameCode, code) << "the game dealt another deal";
     Played p;
     p.result = replayOnTable(
         g, [&](double s) { table.run(s); }, line);
@@ -75,6 +76,8 @@ std::vector<Sample> samples() {
     }
     return out;
 }
+
+void PrintTo(const Sample& s, std::ostream* os) { *os << "draw " << s.draw << " deal " << s.index; }
 
 class CommittedSolution : public ::testing::TestWithParam<Sample> {};
 
@@ -140,6 +143,8 @@ const Refusal kRefusals[] = {
     {"EndsShortOfTheWin", 1, "DR1 F5",
      "the line ends with 1 steps played and cards left off the foundations", 1},
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << '"' << r.line << '"'; }
 
 class Refused : public ::testing::TestWithParam<Refusal> {};
 

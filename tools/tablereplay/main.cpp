@@ -79,6 +79,10 @@ LineVerdict replayLine(const std::string& code, int draw, const std::string& lin
         tw::GameApp app(o, std::make_unique<tw::RecordingAnalytics>());
         tw::HeadlessRunner runner(app.engine());
         app.start();
+        if (app.game().gameCode != code) {
+            v.why = "the game dealt " + app.game().gameCode + " instead";
+            return v;
+        }
         table = tw::replayOnTable(
             app.game(), [&](double s) { runner.advance(s); }, line);
     }
