@@ -16,12 +16,24 @@ struct KnownDeal {
     const char* code;
 };
 const KnownDeal kUnwinnable[] = {
-    {1, "52192329020315050649423222071018403813303727263931341650253317473648284135434409240112041411212045084651"},
-    {1, "40413128375123503412302646113813102943254252021504220709081445164447390603481921350520270149321736331824"},
-    {1, "11500239311637082451443445420120120732264719212203284817134635100449402543380652330905271441301836152923"},
-    {3, "23475216103336030531324549220230402837195035242127422048152513391211140607341817410129093808465144430426"},
-    {3, "45481404503437513023024118071924214731123922053201444017202811154603273336294226081052493825351613430609"},
-    {3, "19322914282235441115202513394230041817434506242302121634384052483149465126503633070105104737034108092127"},
+    {1,
+     "521923290203150506494232220710184038133037272639313416502533174736482841354344092401120414112"
+     "12045084651"},
+    {1,
+     "404131283751235034123026461138131029432542520215042207090814451644473906034819213505202701493"
+     "21736331824"},
+    {1,
+     "115002393116370824514434454201201207322647192122032848171346351004494025433806523309052714413"
+     "01836152923"},
+    {3,
+     "234752161033360305313245492202304028371950352421274220481525133912111406073418174101290938084"
+     "65144430426"},
+    {3,
+     "454814045034375130230241180719242147311239220532014440172028111546032733362942260810524938253"
+     "51613430609"},
+    {3,
+     "193229142822354411152025133942300418174345062423021216343840524831494651265036330701051047370"
+     "34108092127"},
 };
 
 // A deal with no move at all: the tops are red Twos to Fives, the black cards
@@ -99,6 +111,36 @@ TEST(Solver, SameNodeBudgetSameAnswer) {
         EXPECT_EQ(a.solution, b.solution);
         EXPECT_EQ(a.nodes, b.nodes);
     }
+}
+
+// With a time budget the streamlined and the complete search take turns, each
+// resumed where it stopped. A long time limit beside a node budget makes the
+// turns end at fixed node counts, so this is deterministic.
+TEST(Solver, TakingTurnsNeverContradictsOneSearchAfterTheOther) {
+    constexpr int64_t kHour = 3600 * 1000;
+    for (int draw : {1, 3}) {
+        SeededRandom random(11);
+        int decided = 0;
+        for (int i = 0; i < 150; ++i) {
+            const std::string code = shuffledDealCode(random);
+            const SolveResult plain = solve(code, draw, Budget{4000, 0});
+            const SolveResult turns = solve(code, draw, Budget{4000, kHour});
+            EXPECT_LE(turns.nodes, 4000u);
+            if (turns.verdict == Verdict::won) {
+                const ReplayResult replay = replaySolution(code, draw, turns.solution);
+                EXPECT_TRUE(replay.won) << code << " draw " << draw << ": " << replay.error;
+            }
+            if (plain.verdict == Verdict::undecided || turns.verdict == Verdict::undecided)
+                continue;
+            ++decided;
+            EXPECT_EQ(plain.verdict, turns.verdict) << code << " draw " << draw;
+        }
+        EXPECT_GE(decided, 90) << "draw " << draw;
+    }
+    // Proofs need the complete search's later turns.
+    for (const KnownDeal& d : kUnwinnable)
+        EXPECT_EQ(solve(d.code, d.draw, Budget{200000, kHour}).verdict, Verdict::unwinnable)
+            << d.code;
 }
 
 TEST(Solver, RefusesWhatItCannotSolve) {

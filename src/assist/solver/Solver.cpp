@@ -15,9 +15,12 @@ namespace tw::solver {
 
 const char* verdictName(Verdict v) {
     switch (v) {
-        case Verdict::won: return "won";
-        case Verdict::unwinnable: return "unwinnable";
-        case Verdict::undecided: return "undecided";
+        case Verdict::won:
+            return "won";
+        case Verdict::unwinnable:
+            return "unwinnable";
+        case Verdict::undecided:
+            return "undecided";
     }
     return "undecided";
 }
@@ -51,7 +54,7 @@ constexpr Zobrist kZobrist;
 
 // Open addressing set of 64-bit position hashes; 0 marks a free slot.
 class HashSet {
-public:
+  public:
     HashSet() { table_.assign(size_t{1} << 16, 0); }
     // True when the key was not there yet.
     bool insert(uint64_t key) {
@@ -61,7 +64,7 @@ public:
     }
     size_t bytes() const { return table_.size() * sizeof(uint64_t); }
 
-private:
+  private:
     bool place(uint64_t key) {
         const size_t mask = table_.size() - 1;
         for (size_t i = key & mask;; i = (i + 1) & mask) {
@@ -93,25 +96,32 @@ struct Frame {
 };
 
 class Search {
-public:
+  public:
     // A streamlined search leaves out moves that are rarely needed (runs split
     // for no immediate gain, cards taken back from the foundations): it finds
     // most wins much sooner, but its failure proves nothing.
-    Search(int k, const Budget& budget, bool streamline)
-        : k_(k), budget_(budget), streamline_(streamline) {}
+    Search(int k, bool streamline) : k_(k), streamline_(streamline) {}
 
-    Verdict run(const State& root, std::vector<Move>& plan) {
+    // Runs until a verdict or the end of `slice` (counted from this call).
+    // An undecided search can be run again with a new slice and goes on
+    // where it stopped: the position it was about to expand stays stacked.
+    Verdict run(const State& root, std::vector<Move>& plan, const Budget& slice) {
         start_ = std::chrono::steady_clock::now();
-        stack_.reserve(256);
-        path_.reserve(512);
-        State s = root;
-        autoPlay(s);
-        if (finish(s)) {
-            plan = path_;
-            return Verdict::won;
+        budget_ = slice;
+        if (budget_.maxNodes) budget_.maxNodes += nodes_;
+        if (!started_) {
+            started_ = true;
+            stack_.reserve(256);
+            path_.reserve(512);
+            State s = root;
+            autoPlay(s);
+            if (finish(s)) {
+                plan = path_;
+                return Verdict::won;
+            }
+            tt_.insert(hash(s));
+            pushFrame(s, static_cast<uint32_t>(path_.size()));
         }
-        tt_.insert(hash(s));
-        pushFrame(s, static_cast<uint32_t>(path_.size()));
         while (!stack_.empty()) {
             Frame& f = stack_.back();
             if (f.next == f.n) {
@@ -129,10 +139,10 @@ public:
                 return Verdict::won;
             }
             if (!tt_.insert(hash(child))) continue;
-            if (++nodes_ % 2048 == 0 || (budget_.maxNodes && nodes_ >= budget_.maxNodes)) {
-                if (outOfBudget()) return Verdict::undecided;
-            }
+            const bool check =
+                ++nodes_ % 2048 == 0 || (budget_.maxNodes && nodes_ >= budget_.maxNodes);
             pushFrame(child, static_cast<uint32_t>(path_.size()));
+            if (check && outOfBudget()) return Verdict::undecided;
         }
         return Verdict::unwinnable;
     }
@@ -142,7 +152,7 @@ public:
         return tt_.bytes() + stack_.capacity() * sizeof(Frame) + path_.capacity() * sizeof(Move);
     }
 
-private:
+  private:
     bool outOfBudget() const {
         if (budget_.maxNodes && nodes_ >= budget_.maxNodes) return true;
         if (budget_.maxMillis) {
@@ -245,7 +255,8 @@ private:
         for (int i = 0; i < kColumns; ++i) {
             // The face-down cards of a column never change, so its index and
             // their number name them; an all face-up column is just its cards.
-            uint64_t c = s.down[i] ? mix64(uint64_t(i + 1) << 8 | s.down[i]) : 0x51ed270b27d1a3c9ULL;
+            uint64_t c =
+                s.down[i] ? mix64(uint64_t(i + 1) << 8 | s.down[i]) : 0x51ed270b27d1a3c9ULL;
             for (int p = s.down[i]; p < s.len[i]; ++p) c ^= kZobrist.at(s.col[i][p], p);
             columns += mix64(c);
         }
@@ -370,8 +381,10 @@ private:
             // reach, so only draw one can put it off.
             if (k_ == 1 && !avail.forBase(c)) continue;
             for (int j = 0; j < kColumns; ++j) {
-                if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c)) continue;
-                add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)}, 3000 - r.cost());
+                if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c))
+                    continue;
+                add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)},
+                    3000 - r.cost());
             }
         }
         // Foundation cards back down. Besides a card to lay on it, the next
@@ -382,7 +395,8 @@ private:
             const int c = makeCard(suit, r);
             bool lowerCanFollow = false;
             for (int j = 0; j < kColumns && !lowerCanFollow; ++j)
-                if (s.len[j] && fits(s, j, makeCard(suit, r - 1)) && cardRank(s.top(j)) == r) lowerCanFollow = true;
+                if (s.len[j] && fits(s, j, makeCard(suit, r - 1)) && cardRank(s.top(j)) == r)
+                    lowerCanFollow = true;
             if (!avail.forBase(c) && !lowerCanFollow) continue;
             for (int j = 0; j < kColumns; ++j) {
                 if (s.len[j] == 0 ? (j != firstEmpty || r != 13) : !fits(s, j, c)) continue;
@@ -408,6 +422,7 @@ private:
     int k_;
     Budget budget_;
     bool streamline_;
+    bool started_ = false;
     std::chrono::steady_clock::time_point start_;
     std::vector<Frame> stack_;
     std::vector<Move> path_;
@@ -428,7 +443,9 @@ bool hiddenDeadlock(const State& s) {
             place[s.col[i][p]] = p;
         }
     bool blocked[52] = {};
-    auto beneath = [&](int a, int b) { return column[a] >= 0 && column[a] == column[b] && place[a] < place[b]; };
+    auto beneath = [&](int a, int b) {
+        return column[a] >= 0 && column[a] == column[b] && place[a] < place[b];
+    };
     auto buried = [&](int a) {
         if (column[a] < 0) return false;
         const int i = column[a];
@@ -469,39 +486,74 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
         result.error = "draw count must be 1 or 3";
         return result;
     }
-    // Half the budget for the streamlined search, the rest (and what
-    // it left over) for the complete one, whose failure is a proof.
     std::vector<Move> plan;
     const State root = initialState(dealCode);
     if (hiddenDeadlock(root)) {
         result.verdict = Verdict::unwinnable;
         result.millis =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         return result;
     }
-    Budget quick = budget;
-    quick.maxNodes = budget.maxNodes / 2;
-    quick.maxMillis = budget.maxMillis / 2;
-    if (budget.maxNodes == 0 && budget.maxMillis == 0) quick.maxNodes = 1000000;
-    Search fast(cardsToDraw, quick, true);
-    result.verdict = fast.run(root, plan);
-    result.nodes = fast.nodes();
-    result.memoryBytes = fast.memoryBytes();
-    if (result.verdict != Verdict::won) {
-        Budget rest = budget;
-        if (rest.maxNodes) rest.maxNodes -= result.nodes;
-        if (rest.maxMillis) {
+    // The streamlined search finds most wins sooner; only the complete one's
+    // failure is a proof. Under a node budget: half for the streamlined
+    // search, the rest (and what it left over) for the complete one. Under a
+    // time budget the two take turns, each going on where it stopped: most
+    // proofs of small deals come in the complete search's first tenth, most
+    // hard wins from a long streamlined run.
+    Search fast(cardsToDraw, true);
+    Search full(cardsToDraw, false);
+    struct Slice {
+        Search* search;
+        double share;  // of the whole budget, up to the end of this slice
+    };
+    std::vector<Slice> schedule;
+    if (budget.maxMillis)
+        schedule = {{&fast, 0.03}, {&full, 0.1}, {&fast, 0.95}, {&full, 1.0}};
+    else
+        schedule = {{&fast, 0.5}, {&full, 1.0}};
+    bool fastDone = false, fullDone = false;
+    for (const Slice& sl : schedule) {
+        const bool isFast = sl.search == &fast;
+        if (isFast ? fastDone : fullDone) continue;
+        Budget slice;
+        if (budget.maxNodes) {
+            const uint64_t upTo =
+                static_cast<uint64_t>(static_cast<double>(budget.maxNodes) * sl.share);
+            const uint64_t used = fast.nodes() + full.nodes();
+            if (used >= upTo && sl.share < 1.0) continue;
+            slice.maxNodes = std::max<uint64_t>(1, upTo > used ? upTo - used : 1);
+        } else if (!budget.maxMillis) {
+            // No limit: a bounded streamlined try, then the complete search.
+            if (isFast) slice.maxNodes = 1000000;
+        }
+        if (budget.maxMillis) {
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - t0)
                                    .count();
-            rest.maxMillis = std::max<int64_t>(1, rest.maxMillis - spent);
+            const auto upTo =
+                static_cast<int64_t>(static_cast<double>(budget.maxMillis) * sl.share);
+            if (spent >= upTo && sl.share < 1.0) continue;
+            slice.maxMillis = std::max<int64_t>(1, upTo - spent);
         }
         plan.clear();
-        Search full(cardsToDraw, rest, false);
-        result.verdict = full.run(root, plan);
-        result.nodes += full.nodes();
-        result.memoryBytes = std::max(result.memoryBytes, full.memoryBytes());
+        const Verdict v = sl.search->run(root, plan, slice);
+        if (v == Verdict::won) {
+            result.verdict = v;
+            break;
+        }
+        if (v == Verdict::unwinnable) {
+            // The streamlined search running dry proves nothing.
+            if (!isFast) {
+                result.verdict = v;
+                break;
+            }
+            fastDone = true;
+        }
+        if (isFast && v == Verdict::undecided && !budget.maxMillis) fastDone = true;
     }
+    result.nodes = fast.nodes() + full.nodes();
+    result.memoryBytes = fast.memoryBytes() + full.memoryBytes();
     if (result.verdict == Verdict::won) {
         result.plan = shortenPlan(dealCode, cardsToDraw, std::move(plan));
         const auto line = planToLine(dealCode, cardsToDraw, result.plan);
