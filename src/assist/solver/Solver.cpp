@@ -15,12 +15,9 @@ namespace tw::solver {
 
 const char* verdictName(Verdict v) {
     switch (v) {
-        case Verdict::won:
-            return "won";
-        case Verdict::unwinnable:
-            return "unwinnable";
-        case Verdict::undecided:
-            return "undecided";
+        case Verdict::won: return "won";
+        case Verdict::unwinnable: return "unwinnable";
+        case Verdict::undecided: return "undecided";
     }
     return "undecided";
 }
@@ -54,7 +51,7 @@ constexpr Zobrist kZobrist;
 
 // Open addressing set of 64-bit position hashes; 0 marks a free slot.
 class HashSet {
-  public:
+public:
     HashSet() { table_.assign(size_t{1} << 16, 0); }
     // True when the key was not there yet.
     bool insert(uint64_t key) {
@@ -64,7 +61,7 @@ class HashSet {
     }
     size_t bytes() const { return table_.size() * sizeof(uint64_t); }
 
-  private:
+private:
     bool place(uint64_t key) {
         const size_t mask = table_.size() - 1;
         for (size_t i = key & mask;; i = (i + 1) & mask) {
@@ -96,7 +93,7 @@ struct Frame {
 };
 
 class Search {
-  public:
+public:
     // A streamlined search leaves out moves that are rarely needed (runs split
     // for no immediate gain, cards taken back from the foundations): it finds
     // most wins much sooner, but its failure proves nothing.
@@ -152,7 +149,7 @@ class Search {
         return tt_.bytes() + stack_.capacity() * sizeof(Frame) + path_.capacity() * sizeof(Move);
     }
 
-  private:
+private:
     bool outOfBudget() const {
         if (budget_.maxNodes && nodes_ >= budget_.maxNodes) return true;
         if (budget_.maxMillis) {
@@ -255,8 +252,7 @@ class Search {
         for (int i = 0; i < kColumns; ++i) {
             // The face-down cards of a column never change, so its index and
             // their number name them; an all face-up column is just its cards.
-            uint64_t c =
-                s.down[i] ? mix64(uint64_t(i + 1) << 8 | s.down[i]) : 0x51ed270b27d1a3c9ULL;
+            uint64_t c = s.down[i] ? mix64(uint64_t(i + 1) << 8 | s.down[i]) : 0x51ed270b27d1a3c9ULL;
             for (int p = s.down[i]; p < s.len[i]; ++p) c ^= kZobrist.at(s.col[i][p], p);
             columns += mix64(c);
         }
@@ -381,10 +377,8 @@ class Search {
             // reach, so only draw one can put it off.
             if (k_ == 1 && !avail.forBase(c)) continue;
             for (int j = 0; j < kColumns; ++j) {
-                if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c))
-                    continue;
-                add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)},
-                    3000 - r.cost());
+                if (s.len[j] == 0 ? (j != firstEmpty || cardRank(c) != 13) : !fits(s, j, c)) continue;
+                add({MoveKind::talonToTableau, uint8_t(t), uint8_t(j), 1, uint8_t(c)}, 3000 - r.cost());
             }
         }
         // Foundation cards back down. Besides a card to lay on it, the next
@@ -395,8 +389,7 @@ class Search {
             const int c = makeCard(suit, r);
             bool lowerCanFollow = false;
             for (int j = 0; j < kColumns && !lowerCanFollow; ++j)
-                if (s.len[j] && fits(s, j, makeCard(suit, r - 1)) && cardRank(s.top(j)) == r)
-                    lowerCanFollow = true;
+                if (s.len[j] && fits(s, j, makeCard(suit, r - 1)) && cardRank(s.top(j)) == r) lowerCanFollow = true;
             if (!avail.forBase(c) && !lowerCanFollow) continue;
             for (int j = 0; j < kColumns; ++j) {
                 if (s.len[j] == 0 ? (j != firstEmpty || r != 13) : !fits(s, j, c)) continue;
@@ -443,9 +436,7 @@ bool hiddenDeadlock(const State& s) {
             place[s.col[i][p]] = p;
         }
     bool blocked[52] = {};
-    auto beneath = [&](int a, int b) {
-        return column[a] >= 0 && column[a] == column[b] && place[a] < place[b];
-    };
+    auto beneath = [&](int a, int b) { return column[a] >= 0 && column[a] == column[b] && place[a] < place[b]; };
     auto buried = [&](int a) {
         if (column[a] < 0) return false;
         const int i = column[a];
@@ -491,8 +482,7 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
     if (hiddenDeadlock(root)) {
         result.verdict = Verdict::unwinnable;
         result.millis =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return result;
     }
     // The streamlined search finds most wins sooner; only the complete one's
