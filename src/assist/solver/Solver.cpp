@@ -97,7 +97,9 @@ public:
     // A streamlined search leaves out moves that are rarely needed (runs split
     // for no immediate gain, cards taken back from the foundations): it finds
     // most wins much sooner, but its failure proves nothing.
-    Search(int k, bool streamline) : k_(k), streamline_(streamline) {}
+    // A non-zero salt shuffles the order of moves of close scores: a second
+    // streamlined run that starts over on other paths.
+    Search(int k, bool streamline, uint64_t salt = 0) : k_(k), streamline_(streamline), salt_(salt) {}
 
     // Runs until a verdict or the end of `slice` (counted from this call).
     // An undecided search can be run again with a new slice and goes on
@@ -318,6 +320,11 @@ private:
         auto add = [&](const Move& m, int score) {
             if (n < kMaxMoves) {
                 out[n] = m;
+                if (salt_)
+                    score += static_cast<int>(
+                        mix64(salt_ ^ (uint64_t(m.kind) << 32 | uint64_t(m.from) << 24 |
+                                       uint64_t(m.to) << 16 | uint64_t(m.card) << 8 | m.count)) %
+                        2500);
                 scores[n] = score;
                 ++n;
             }
@@ -416,6 +423,7 @@ private:
     Budget budget_;
     bool streamline_;
     bool started_ = false;
+    uint64_t salt_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::vector<Frame> stack_;
     std::vector<Move> path_;
@@ -490,27 +498,30 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
     // search, the rest (and what it left over) for the complete one. Under a
     // time budget the two take turns, each going on where it stopped: most
     // proofs of small deals come in the complete search's first tenth, most
-    // hard wins from a long streamlined run.
+    // hard wins from a long streamlined run, and a second streamlined run in
+    // another move order finds some that the first one's paths miss.
     Search fast(cardsToDraw, true);
     Search full(cardsToDraw, false);
+    Search other(cardsToDraw, true, 0x6a09e667f3bcc909ULL);
     struct Slice {
         Search* search;
         double share;  // of the whole budget, up to the end of this slice
     };
     std::vector<Slice> schedule;
     if (budget.maxMillis)
-        schedule = {{&fast, 0.03}, {&full, 0.1}, {&fast, 0.95}, {&full, 1.0}};
+        schedule = {{&fast, 0.03}, {&full, 0.1}, {&fast, 0.5}, {&other, 0.95}, {&full, 1.0}};
     else
         schedule = {{&fast, 0.5}, {&full, 1.0}};
-    bool fastDone = false, fullDone = false;
+    bool fastDone = false, fullDone = false, otherDone = false;
     for (const Slice& sl : schedule) {
-        const bool isFast = sl.search == &fast;
-        if (isFast ? fastDone : fullDone) continue;
+        const bool isFast = sl.search != &full;
+        bool& done = sl.search == &fast ? fastDone : sl.search == &other ? otherDone : fullDone;
+        if (done) continue;
         Budget slice;
         if (budget.maxNodes) {
             const uint64_t upTo =
                 static_cast<uint64_t>(static_cast<double>(budget.maxNodes) * sl.share);
-            const uint64_t used = fast.nodes() + full.nodes();
+            const uint64_t used = fast.nodes() + full.nodes() + other.nodes();
             if (used >= upTo && sl.share < 1.0) continue;
             slice.maxNodes = std::max<uint64_t>(1, upTo > used ? upTo - used : 1);
         } else if (!budget.maxMillis) {
@@ -538,12 +549,12 @@ SolveResult solve(std::string_view dealCode, int cardsToDraw, const Budget& budg
                 result.verdict = v;
                 break;
             }
-            fastDone = true;
+            done = true;
         }
-        if (isFast && v == Verdict::undecided && !budget.maxMillis) fastDone = true;
+        if (isFast && v == Verdict::undecided && !budget.maxMillis) done = true;
     }
-    result.nodes = fast.nodes() + full.nodes();
-    result.memoryBytes = fast.memoryBytes() + full.memoryBytes();
+    result.nodes = fast.nodes() + full.nodes() + other.nodes();
+    result.memoryBytes = fast.memoryBytes() + full.memoryBytes() + other.memoryBytes();
     if (result.verdict == Verdict::won) {
         result.plan = shortenPlan(dealCode, cardsToDraw, std::move(plan));
         const auto line = planToLine(dealCode, cardsToDraw, result.plan);
