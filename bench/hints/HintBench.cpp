@@ -12,18 +12,18 @@
 namespace tw {
 namespace {
 
-HintCard card(const std::string& spec, bool up) {
+HintCard card(const std::string& name, bool up) {
     static const std::string ranks = "A23456789TJQK";
     static const std::string suits = "DHSC";
     HintCard c;
-    c.rang = static_cast<int>(ranks.find(spec[0])) + 1;
-    c.suit = static_cast<int>(suits.find(spec[1]));
+    c.rang = static_cast<int>(ranks.find(name[0])) + 1;
+    c.suit = static_cast<int>(suits.find(name[1]));
     c.faceUp = up;
     c.id = std::to_string(c.suit) + "_" + std::to_string(c.rang);
     return c;
 }
 
-// Tableau specs end in u or d; foundations are given by their top card; every
+// Tableau cards end in u or d; foundations are given by their top card; every
 // card not placed goes to the stock, and `waste` cards are drawn from it.
 HintTable build(const std::vector<std::vector<std::string>>& tableau,
                 const std::vector<std::string>& foundationTops,

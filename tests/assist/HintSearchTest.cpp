@@ -20,7 +20,7 @@ using test::TableSpec;
 // A move as a test states it: type, first card, destination slot.
 struct Expected {
     HintType type;
-    std::string card;  // spec, e.g. "7H"
+    std::string card;  // setup, e.g. "7H"
     int to;
 };
 
@@ -84,13 +84,13 @@ TEST(HintSearch, StockHintFollowsStockWasteAndVegasTurnOvers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.tableau[0] = {"KSu"};  // nothing on the table can move
-        spec.stock = c.stock;
-        spec.waste = c.waste;
-        spec.vegasScoring = c.vegas;
-        spec.vegasWaste = c.vegasWaste;
-        const HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.tableau[0] = {"KSu"};  // nothing on the table can move
+        setup.stock = c.stock;
+        setup.waste = c.waste;
+        setup.vegasScoring = c.vegas;
+        setup.vegasWaste = c.vegasWaste;
+        const HintTable t = makeTable(setup);
         EXPECT_TRUE(findHintMoves(t).empty());
         EXPECT_FALSE(anyUsefulMove(t));
         const StockHint h = stockHint(t);
@@ -108,11 +108,11 @@ TEST(HintSearch, StockHintFollowsStockWasteAndVegasTurnOvers) {
 
 TEST(HintSearch, ARedSevenForTwoBlackEightsGivesTwoMovesInPileOrder) {
     {
-        TableSpec spec;
-        spec.tableau[0] = {"3Dd", "7Hu"};
-        spec.tableau[5] = {"8Cu"};
-        spec.tableau[2] = {"8Su"};
-        const HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.tableau[0] = {"3Dd", "7Hu"};
+        setup.tableau[5] = {"8Cu"};
+        setup.tableau[2] = {"8Su"};
+        const HintTable t = makeTable(setup);
         const auto moves = findHintMoves(t);
         expectMoves(moves, {{HintType::B, "7H", 2}, {HintType::B, "7H", 5}});
         EXPECT_EQ(moves[0].offset, below(t, 2));
@@ -126,11 +126,11 @@ TEST(HintSearch, ARedSevenForTwoBlackEightsGivesTwoMovesInPileOrder) {
         EXPECT_EQ(moves[1].foundPileName, "PileTable6");
     }
     {
-        TableSpec spec;
-        spec.waste = {"4C", "7D"};
-        spec.tableau[6] = {"8Cu"};
-        spec.tableau[1] = {"8Su"};
-        const HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.waste = {"4C", "7D"};
+        setup.tableau[6] = {"8Cu"};
+        setup.tableau[1] = {"8Su"};
+        const HintTable t = makeTable(setup);
         const auto moves = findHintMoves(t);
         expectMoves(moves, {{HintType::F, "7D", 1}, {HintType::F, "7D", 6}});
         EXPECT_EQ(moves[0].sourcePile, hintslot::kWaste);
@@ -154,21 +154,21 @@ TEST(HintSearch, ATableauMoveIsTypedByWhatItUncovers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.tableau[0] = c.source;
-        spec.tableau[1] = {"6Su"};
-        spec.foundations[3] = c.clubs;
-        const HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.tableau[0] = c.source;
+        setup.tableau[1] = {"6Su"};
+        setup.foundations[3] = c.clubs;
+        const HintTable t = makeTable(setup);
         expectMoves(findHintMoves(t), c.want);
         EXPECT_EQ(anyUsefulMove(t), !c.want.empty());
     }
 }
 
 TEST(HintSearch, MovesCarryTheCardsAboveAndLandBelowTheDestinationTop) {
-    TableSpec spec;
-    spec.tableau[3] = {"2Dd", "TSd", "9Hu", "8Cu", "7Du"};
-    spec.tableau[4] = {"3Hd", "TCu"};
-    const HintTable t = makeTable(spec);
+    TableSpec setup;
+    setup.tableau[3] = {"2Dd", "TSd", "9Hu", "8Cu", "7Du"};
+    setup.tableau[4] = {"3Hd", "TCu"};
+    const HintTable t = makeTable(setup);
     const auto moves = findHintMoves(t);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].type, HintType::B);
@@ -203,14 +203,14 @@ TEST(HintSearch, KingsAndEmptyPiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.tableau[0] = c.pile0;
-        spec.tableau[1] = {"2Cd"};
-        spec.tableau[3] = {"3Cd"};
-        spec.tableau[5] = {"4Cd"};
-        spec.tableau[6] = {"5Cd"};
-        spec.waste = c.waste;
-        const HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.tableau[0] = c.pile0;
+        setup.tableau[1] = {"2Cd"};
+        setup.tableau[3] = {"3Cd"};
+        setup.tableau[5] = {"4Cd"};
+        setup.tableau[6] = {"5Cd"};
+        setup.waste = c.waste;
+        const HintTable t = makeTable(setup);
         const auto moves = findHintMoves(t);
         expectMoves(moves, c.want);
         for (const auto& m : moves) EXPECT_EQ(m.offset, t.table(m.foundPile).position);
@@ -221,9 +221,9 @@ TEST(HintSearch, AnAceGoesOnlyToTheFoundationNamedAfterItsSuit) {
     for (int suit = 0; suit < 4; ++suit) {
         const std::string ace = std::string("A") + "DHSC"[suit];
         SCOPED_TRACE(ace);
-        TableSpec spec;
-        spec.tableau[2] = {"9Hd", ace + "u"};
-        HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.tableau[2] = {"9Hd", ace + "u"};
+        HintTable t = makeTable(setup);
         auto moves = findHintMoves(t);
         expectMoves(moves, {{HintType::A, ace, hintslot::foundation(suit)}});
         EXPECT_EQ(moves[0].offset, t.foundation(suit).position);
@@ -257,10 +257,10 @@ TEST(HintSearch, AFoundationTakesTheNextCardOfItsBottomSuitOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.foundations[0] = c.diamonds;
-        spec.tableau[0] = {"8Sd", c.card + "u"};
-        const auto moves = findHintMoves(makeTable(spec));
+        TableSpec setup;
+        setup.foundations[0] = c.diamonds;
+        setup.tableau[0] = {"8Sd", c.card + "u"};
+        const auto moves = findHintMoves(makeTable(setup));
         if (c.home)
             expectMoves(moves, {{HintType::A, c.card, hintslot::foundation(0)}});
         else
@@ -271,11 +271,11 @@ TEST(HintSearch, AFoundationTakesTheNextCardOfItsBottomSuitOnly) {
 // Foundation hearts up to 6H, a 7C to take it back and a black 5 on the waste
 // that could then follow: the 6H comes back as G.
 TableSpec reverseTable() {
-    TableSpec spec;
-    spec.foundations[1] = runTo("6H");
-    spec.tableau[0] = {"7Cu"};
-    spec.waste = {"5S"};
-    return spec;
+    TableSpec setup;
+    setup.foundations[1] = runTo("6H");
+    setup.tableau[0] = {"7Cu"};
+    setup.waste = {"5S"};
+    return setup;
 }
 
 TEST(HintSearch, AFoundationCardComesBackWhenItOpensAMove) {
@@ -293,9 +293,9 @@ TEST(HintSearch, AFoundationCardComesBackWhenItOpensAMove) {
 }
 
 TEST(HintSearch, NoReverseMovesWhileAutoCompletionIsOffered) {
-    TableSpec spec = reverseTable();
-    spec.autoCompleteButtonShown = true;
-    const HintTable t = makeTable(spec);
+    TableSpec setup = reverseTable();
+    setup.autoCompleteButtonShown = true;
+    const HintTable t = makeTable(setup);
     expectMoves(findHintMoves(t), {});
     // The no-more-moves question still counts them.
     EXPECT_TRUE(anyUsefulMove(t));
@@ -320,14 +320,14 @@ TEST(HintSearch, AReverseMoveWhoseOnlyUseIsToEmptyAPileNeedsNoEmptyPileYet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.foundations[1] = runTo("6H");
-        spec.tableau[0] = {"7Cu"};
-        spec.tableau[2] = {"5Su"};
+        TableSpec setup;
+        setup.foundations[1] = runTo("6H");
+        setup.tableau[0] = {"7Cu"};
+        setup.tableau[2] = {"5Su"};
         for (int i : {1, 3, 4, 5, 6})
-            spec.tableau[static_cast<size_t>(i)] = {std::string(1, "0234589"[i]) + "Dd"};
-        spec.recount = false;
-        HintTable t = makeTable(spec);
+            setup.tableau[static_cast<size_t>(i)] = {std::string(1, "0234589"[i]) + "Dd"};
+        setup.recount = false;
+        HintTable t = makeTable(setup);
         t.emptySpaceBeforeReverseFoundationCheck = c.empty;
         t.kingSpaceBeforeReverseFoundationCheck = c.kings;
         if (c.offered)
@@ -337,13 +337,13 @@ TEST(HintSearch, AReverseMoveWhoseOnlyUseIsToEmptyAPileNeedsNoEmptyPileYet) {
     }
 
     // The same with a real empty pile, counted as a pass counts it.
-    TableSpec spec;
-    spec.foundations[1] = runTo("6H");
-    spec.tableau[0] = {"7Cu"};
-    spec.tableau[2] = {"5Su"};
+    TableSpec setup;
+    setup.foundations[1] = runTo("6H");
+    setup.tableau[0] = {"7Cu"};
+    setup.tableau[2] = {"5Su"};
     for (int i : {1, 3, 4, 5})
-        spec.tableau[static_cast<size_t>(i)] = {std::string(1, "023458"[i]) + "Dd"};
-    HintTable t = makeTable(spec);
+        setup.tableau[static_cast<size_t>(i)] = {std::string(1, "023458"[i]) + "Dd"};
+    HintTable t = makeTable(setup);
     EXPECT_EQ(t.emptySpaceBeforeReverseFoundationCheck, 1);
     expectMoves(findHintMoves(t), {});
     // A face-down card under the 5S makes the move worth it again.
@@ -353,14 +353,14 @@ TEST(HintSearch, AReverseMoveWhoseOnlyUseIsToEmptyAPileNeedsNoEmptyPileYet) {
 }
 
 TEST(HintSearch, RecountCountsEmptyPilesAndKingsAtTheBottom) {
-    TableSpec spec;
-    spec.tableau[0] = {"KSu"};
-    spec.tableau[1] = {"KDd", "5Cu"};
-    spec.tableau[3] = {"3Hd", "KHu"};
-    spec.tableau[4] = {"KCu", "QHu"};
-    spec.tableau[6] = {"2Cu"};
-    spec.recount = false;
-    HintTable t = makeTable(spec);
+    TableSpec setup;
+    setup.tableau[0] = {"KSu"};
+    setup.tableau[1] = {"KDd", "5Cu"};
+    setup.tableau[3] = {"3Hd", "KHu"};
+    setup.tableau[4] = {"KCu", "QHu"};
+    setup.tableau[6] = {"2Cu"};
+    setup.recount = false;
+    HintTable t = makeTable(setup);
     EXPECT_EQ(t.emptySpaceBeforeReverseFoundationCheck, 0);
     const auto c = recountReverseFoundationCounters(t);
     EXPECT_EQ(c, (ReverseFoundationCounters{2, 3}));
@@ -385,13 +385,13 @@ TEST(HintSearch, ReverseMovesLookSeveralLevelsDeep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.foundations[1] = runTo("7H");
-        spec.foundations[2] = runTo("6S");
-        spec.foundations[0] = runTo("5D");
-        spec.tableau[0] = {"8Cu"};
-        spec.waste = c.waste;
-        HintTable t = makeTable(spec);
+        TableSpec setup;
+        setup.foundations[1] = runTo("7H");
+        setup.foundations[2] = runTo("6S");
+        setup.foundations[0] = runTo("5D");
+        setup.tableau[0] = {"8Cu"};
+        setup.waste = c.waste;
+        HintTable t = makeTable(setup);
         const HintTable before = t;
         HintSearch search(t);
         search.generateAll();
@@ -405,18 +405,18 @@ TEST(HintSearch, ReverseMovesLookSeveralLevelsDeep) {
 }
 
 TEST(HintSearch, EveryKindInOneTableSortsAEBCFDGKeepingGenerationOrder) {
-    TableSpec spec;
-    spec.foundations[0] = runTo("3D");
-    spec.foundations[3] = {"AC"};
-    spec.tableau[0] = {"5Dd", "AHu"};  // A: to its foundation
-    spec.tableau[1] = {"9Dd", "6Hu"};  // B: onto 7S
-    spec.tableau[2] = {"7Su"};         // C: onto 8H, emptying its pile
-    spec.tableau[3] = {"4Su"};         // G target for the 3D
-    spec.tableau[4] = {"TDd", "3Hu"};  // B: onto 4S; F target for the 2C
-    spec.tableau[5] = {"4Du", "8Hu"};  // D: 8H onto 9C, the 4D then goes home
-    spec.tableau[6] = {"9Cu"};
-    spec.waste = {"2C"};  // E and F
-    const HintTable t = makeTable(spec);
+    TableSpec setup;
+    setup.foundations[0] = runTo("3D");
+    setup.foundations[3] = {"AC"};
+    setup.tableau[0] = {"5Dd", "AHu"};  // A: to its foundation
+    setup.tableau[1] = {"9Dd", "6Hu"};  // B: onto 7S
+    setup.tableau[2] = {"7Su"};         // C: onto 8H, emptying its pile
+    setup.tableau[3] = {"4Su"};         // G target for the 3D
+    setup.tableau[4] = {"TDd", "3Hu"};  // B: onto 4S; F target for the 2C
+    setup.tableau[5] = {"4Du", "8Hu"};  // D: 8H onto 9C, the 4D then goes home
+    setup.tableau[6] = {"9Cu"};
+    setup.waste = {"2C"};  // E and F
+    const HintTable t = makeTable(setup);
 
     HintTable copy = t;
     HintSearch search(copy);
@@ -497,14 +497,14 @@ TEST(HintMove, InsertionSortNamesAMissingArgument) {
 TEST(HintSearch, TerminatesWithEveryCardButTheKingsHome) {
     // Every Queen can come back onto two Kings and every rank below can follow
     // down the chain: the deepest search the table allows.
-    TableSpec spec;
+    TableSpec setup;
     for (int f = 0; f < 4; ++f)
-        spec.foundations[static_cast<size_t>(f)] = runTo(std::string("Q") + "DHSC"[f]);
-    spec.tableau[0] = {"KSu"};
-    spec.tableau[1] = {"KHu"};
-    spec.tableau[2] = {"KCu"};
-    spec.tableau[3] = {"KDu"};
-    HintTable t = makeTable(spec);
+        setup.foundations[static_cast<size_t>(f)] = runTo(std::string("Q") + "DHSC"[f]);
+    setup.tableau[0] = {"KSu"};
+    setup.tableau[1] = {"KHu"};
+    setup.tableau[2] = {"KCu"};
+    setup.tableau[3] = {"KDu"};
+    HintTable t = makeTable(setup);
     const HintTable before = t;
     HintSearch search(t);
     search.generateAll();
@@ -515,12 +515,12 @@ TEST(HintSearch, TerminatesWithEveryCardButTheKingsHome) {
 }
 
 TEST(HintSearch, AFaceDownOrMisplacedCardYieldsNothing) {
-    TableSpec spec;
-    spec.tableau[0] = {"3Dd", "7Hu"};
-    spec.tableau[1] = {"8Su"};
-    spec.waste = {"7D", "4C"};
-    spec.foundations[0] = {"AD"};
-    HintTable t = makeTable(spec);
+    TableSpec setup;
+    setup.tableau[0] = {"3Dd", "7Hu"};
+    setup.tableau[1] = {"8Su"};
+    setup.waste = {"7D", "4C"};
+    setup.foundations[0] = {"AD"};
+    HintTable t = makeTable(setup);
     HintSearch s(t);
     EXPECT_FALSE(s.FindHintMovesFor({0, 0}, true));                 // face down
     EXPECT_FALSE(s.FindHintMovesFor({hintslot::kWaste, 0}, true));  // under the waste's top

@@ -1,4 +1,4 @@
-// Small tables for the hint search, written as card specs: rank (A 2..9 T J
+// Small tables for the hint search, written as card cards: rank (A 2..9 T J
 // Q K), suit (D H S C) and, on the tableau, u or d for the face ("7Hu").
 #pragma once
 
@@ -11,24 +11,24 @@
 
 namespace tw::test {
 
-inline HintCard cardOf(const std::string& spec) {
+inline HintCard cardOf(const std::string& setup) {
     static const std::string ranks = "A23456789TJQK";
     static const std::string suits = "DHSC";
-    if (spec.size() < 2) throw std::invalid_argument("card spec " + spec);
-    const auto r = ranks.find(spec[0]);
-    const auto s = suits.find(spec[1]);
+    if (setup.size() < 2) throw std::invalid_argument("card setup " + setup);
+    const auto r = ranks.find(setup[0]);
+    const auto s = suits.find(setup[1]);
     if (r == std::string::npos || s == std::string::npos)
-        throw std::invalid_argument("card spec " + spec);
+        throw std::invalid_argument("card setup " + setup);
     HintCard c;
     c.rang = static_cast<int>(r) + 1;
     c.suit = static_cast<int>(s);
-    c.faceUp = spec.size() < 3 || spec[2] == 'u';
+    c.faceUp = setup.size() < 3 || setup[2] == 'u';
     c.id = std::to_string(c.suit) + "_" + std::to_string(c.rang);
     return c;
 }
 
-// "2_12" for the Queen of spades, from its spec.
-inline std::string idOf(const std::string& spec) { return cardOf(spec).id; }
+// "2_12" for the Queen of spades, from its setup.
+inline std::string idOf(const std::string& setup) { return cardOf(setup).id; }
 
 // Ace up to `top` of one suit ("7H" gives AH..7H).
 inline std::vector<std::string> runTo(const std::string& top) {
@@ -70,35 +70,35 @@ struct TableSpec {
     bool recount = true;  // count the two pass counters from the tableau
 };
 
-inline HintTable makeTable(const TableSpec& spec) {
+inline HintTable makeTable(const TableSpec& setup) {
     HintTable t = emptyHintTable();
     for (int i = 0; i < 7; ++i) {
         t.table(i).position = {1.5f * static_cast<float>(i), -1.f, 0.f};
         t.table(i).cardVisibleYSpace = tableSpacing(i);
-        for (const auto& c : spec.tableau[static_cast<size_t>(i)])
+        for (const auto& c : setup.tableau[static_cast<size_t>(i)])
             t.table(i).cards.push_back(cardOf(c));
     }
     for (int f = 0; f < 4; ++f) {
         t.foundation(f).position = {4.5f + 1.5f * static_cast<float>(f), 2.f, 0.f};
         t.foundation(f).cardVisibleYSpace = foundationSpacing(f);
-        for (const auto& c : spec.foundations[static_cast<size_t>(f)])
+        for (const auto& c : setup.foundations[static_cast<size_t>(f)])
             t.foundation(f).cards.push_back(cardOf(c));
     }
     t.waste().position = {1.5f, 2.f, 0.f};
     t.waste().cardVisibleYSpace = 0.11f;
-    for (const auto& c : spec.waste) t.waste().cards.push_back(cardOf(c));
+    for (const auto& c : setup.waste) t.waste().cards.push_back(cardOf(c));
     t.stock().position = {0.f, 2.f, 0.f};
     t.stock().cardVisibleYSpace = 0.12f;
-    for (const auto& c : spec.stock) {
+    for (const auto& c : setup.stock) {
         HintCard h = cardOf(c);
         h.faceUp = false;
         t.stock().cards.push_back(h);
     }
-    t.vegasScoring = spec.vegasScoring;
-    t.vegasWaste = spec.vegasWaste;
-    t.autoCompleteButtonShown = spec.autoCompleteButtonShown;
+    t.vegasScoring = setup.vegasScoring;
+    t.vegasWaste = setup.vegasWaste;
+    t.autoCompleteButtonShown = setup.autoCompleteButtonShown;
     relayout(t);
-    if (spec.recount) recountReverseFoundationCounters(t);
+    if (setup.recount) recountReverseFoundationCounters(t);
     return t;
 }
 

@@ -74,9 +74,9 @@ struct Table {
         run(2);  // let the deal end
         for (Pile* p : g.pileList) p->Clear();
         std::set<Card*> placed;
-        auto put = [&](Pile& pile, const std::string& spec) {
-            Card& c = card(spec.substr(0, spec.size() - 1));
-            const bool up = spec.back() == 'u';
+        auto put = [&](Pile& pile, const std::string& name) {
+            Card& c = card(name.substr(0, name.size() - 1));
+            const bool up = name.back() == 'u';
             if (c.frontVisible != up) c.flipWithoutAnimation();
             pile.addCard(&c);
             placed.insert(&c);
@@ -84,7 +84,7 @@ struct Table {
         for (const auto& [name, cards] : piles) {
             Pile* pile = g.getPile(name);
             ASSERT_NE(pile, nullptr) << name;
-            for (const auto& spec : cards) put(*pile, spec);
+            for (const auto& name : cards) put(*pile, name);
         }
         for (Card* c : g.cardList) {
             if (placed.count(c)) continue;
