@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -33,8 +34,8 @@ std::string slurp(const std::string& path) {
 
 ToolRun runTool(const std::string& args, const std::string& input) {
     // A folder of its own: CTest runs the tests of this file side by side.
-    char tmpl[] = "/tmp/tarnwell-solve-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : ".";
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwell-solve-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data()) ? pattern : ".";
     const std::string in = dir + "/in.txt", out = dir + "/out.txt", err = dir + "/err.txt";
     {
         std::ofstream f(in, std::ios::binary);
