@@ -113,19 +113,8 @@ void GameScript::endDragInProgress() {
     }
 }
 
-void Card::groupInWastePile() {
-    cancelAllMoves();
-    previousPosition = destinationPosition;
-    const Vec3 a = pile ? pile->position() : destinationPosition;
-    destinationPosition = {a.x - 2 * game_.cardWasteXSpace, a.y, destinationPosition.z};
-    xDiff = destinationPosition.x - a.x;
-    yDiff = destinationPosition.y - a.y;
-    currentMove = game_.tweens()
-                      .move(*element, destinationPosition, GameScript::flipTime)
-                      .ease(Ease::easeOutQuint)
-                      .realtime()
-                      .onComplete([this] { moveDone(); });
-}
+// Grouping is ungrouping to the leftmost fan position.
+void Card::groupInWastePile() { ungroupInWastePile(-2 * game_.cardWasteXSpace); }
 
 void Card::ungroupInWastePile(float x) {
     cancelAllMoves();
