@@ -190,6 +190,15 @@ void InputSystem::move(Vec2 s) {
 
 void InputSystem::up(Vec2 s) {
     pointer_ = s;
+    endPress(s, /*completed=*/true);
+}
+
+void InputSystem::cancelPress() {
+    // Ended, not completed: no click, whatever is under the pointer.
+    endPress(pointer_, /*completed=*/false);
+}
+
+void InputSystem::endPress(Vec2 s, bool completed) {
     if (!pressed_) return;
     const bool wasDragging = dragging_;
     PointerHandler* handler = pressLife_.expired() ? nullptr : pressHandler_;
@@ -206,28 +215,9 @@ void InputSystem::up(Vec2 s) {
     if (wasDragging) handler->onEndDrag(ev);
     if (life.expired()) return;
     handler->onPointerUp(ev);
-    if (life.expired() || wasDragging) return;
+    if (!completed || life.expired() || wasDragging) return;
     Element* over = hitAt(s);
     if (over && handlerOf(over) == handler) handler->onPointerClick(ev);
-}
-
-void InputSystem::cancelPress() {
-    if (!pressed_) return;
-    // Ended, not completed: no click, whatever is under the pointer.
-    const bool wasDragging = dragging_;
-    PointerHandler* handler = pressLife_.expired() ? nullptr : pressHandler_;
-    const PointerEvent ev = makeEvent(pointer_);
-    pressed_ = false;
-    dragging_ = false;
-    releasedThisFrame_ = true;
-    pressTarget_ = nullptr;
-    pressHandler_ = nullptr;
-    auto life = pressLife_;
-    pressLife_.reset();
-    targetLife_.reset();
-    if (!handler) return;
-    if (wasDragging) handler->onEndDrag(ev);
-    if (!life.expired()) handler->onPointerUp(ev);
 }
 
 }  // namespace tw

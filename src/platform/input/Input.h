@@ -105,6 +105,8 @@ private:
     void down(Vec2 s);
     void move(Vec2 s);
     void up(Vec2 s);
+    // A release (completed: a click when still over the pressed element) or a cancel.
+    void endPress(Vec2 s, bool completed);
 
     Element& worldRoot_;
     std::vector<Element*> canvasRoots_;
