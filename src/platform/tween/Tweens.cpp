@@ -15,7 +15,7 @@ constexpr double kEpsilon = 1e-4;
 }  // namespace
 
 struct Tweens::Tween {
-    enum class Kind { Move, MoveAnchored, Scale, Rotate, Color, Alpha, Value };
+    using Kind = Tweens::Kind;
     Kind kind;
     Element* element = nullptr;  // null for a value tween without owner
     std::weak_ptr<const bool> life;
@@ -165,70 +165,40 @@ namespace {
 std::array<float, 4> v3(Vec3 v) { return {v.x, v.y, v.z, 0}; }
 }  // namespace
 
-TweenRef Tweens::move(Element& e, Vec3 to, float seconds) {
+TweenRef Tweens::start(Kind kind, Element* e, std::array<float, 4> to, float seconds) {
     auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Move;
-    t->element = &e;
-    t->to = v3(to);
+    t->kind = kind;
+    t->element = e;
+    t->to = to;
     t->duration = seconds;
     return add(std::move(t));
 }
+
+TweenRef Tweens::move(Element& e, Vec3 to, float seconds) { return start(Kind::Move, &e, v3(to), seconds); }
 
 TweenRef Tweens::moveAnchored(Element& e, Vec2 to, float seconds) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::MoveAnchored;
-    t->element = &e;
-    t->to = {to.x, to.y, 0, 0};
-    t->duration = seconds;
-    return add(std::move(t));
+    return start(Kind::MoveAnchored, &e, {to.x, to.y, 0, 0}, seconds);
 }
 
-TweenRef Tweens::scale(Element& e, Vec3 to, float seconds) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Scale;
-    t->element = &e;
-    t->to = v3(to);
-    t->duration = seconds;
-    return add(std::move(t));
-}
+TweenRef Tweens::scale(Element& e, Vec3 to, float seconds) { return start(Kind::Scale, &e, v3(to), seconds); }
 
-TweenRef Tweens::rotate(Element& e, Vec3 to, float seconds) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Rotate;
-    t->element = &e;
-    t->to = v3(to);
-    t->duration = seconds;
-    return add(std::move(t));
-}
+TweenRef Tweens::rotate(Element& e, Vec3 to, float seconds) { return start(Kind::Rotate, &e, v3(to), seconds); }
 
 TweenRef Tweens::color(Element& e, Color to, float seconds) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Color;
-    t->element = &e;
-    t->to = {to.r, to.g, to.b, to.a};
-    t->duration = seconds;
-    return add(std::move(t));
+    return start(Kind::Color, &e, {to.r, to.g, to.b, to.a}, seconds);
 }
 
 TweenRef Tweens::alpha(Element& e, float to, float seconds) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Alpha;
-    t->element = &e;
-    t->to = {to, 0, 0, 0};
-    t->duration = seconds;
-    return add(std::move(t));
+    return start(Kind::Alpha, &e, {to, 0, 0, 0}, seconds);
 }
 
 TweenRef Tweens::value(Element* owner, float from, float to, float seconds,
                        std::function<void(float)> set) {
-    auto t = std::make_unique<Tween>();
-    t->kind = Tween::Kind::Value;
-    t->element = owner;
+    TweenRef ref = start(Kind::Value, owner, {to, 0, 0, 0}, seconds);
+    Tween* t = get(ref.id());
     t->from = {from, 0, 0, 0};
-    t->to = {to, 0, 0, 0};
-    t->duration = seconds;
     t->set = std::move(set);
-    return add(std::move(t));
+    return ref;
 }
 
 void Tweens::cancel(TweenId id) { tweens_.erase(id); }

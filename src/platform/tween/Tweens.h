@@ -3,6 +3,7 @@
 // so a headless wait lands exactly. Handles are int32, kNoTween (-1) for none.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,7 +73,10 @@ public:
 
 private:
     friend class TweenRef;
+    enum class Kind { Move, MoveAnchored, Scale, Rotate, Color, Alpha, Value };
     struct Tween;
+    // A tween of `kind` on `e` towards `to` (as many of its four values as the kind uses).
+    TweenRef start(Kind kind, Element* e, std::array<float, 4> to, float seconds);
     Tween* get(TweenId id);
     TweenRef add(std::unique_ptr<Tween> t);
 
